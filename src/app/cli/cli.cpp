@@ -1,0 +1,348 @@
+#include "app/cli/cli.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+
+#include "files/ini_file.h"
+#include "files/load.h"
+
+namespace rivel::cli {
+
+namespace {
+
+std::map<std::string, Command>& registry() {
+    static std::map<std::string, Command> table;
+    return table;
+}
+
+const OptionSpec* findOption(const std::vector<OptionSpec>& specs, const std::string& name) {
+    for (const auto& s : specs)
+        if (s.name == name)
+            return &s;
+    return nullptr;
+}
+
+std::string separatorArgument(const std::string& text) {
+    if (text == "tab" || text == "\\t" || text == "_TAB_")
+        return "\t";
+    return text;
+}
+
+}  // namespace
+
+CommandRegistration::CommandRegistration(Command command) {
+    registry()[command.name] = std::move(command);
+}
+
+const std::map<std::string, Command>& commands() { return registry(); }
+
+std::vector<OptionSpec> sharedOptions() {
+    return {
+        {"--sep", "C", "separator of the input (\"tab\" for a tab; default \",\")"},
+        {"--detect", "", "detect the separator from the first record"},
+        {"--start-row", "N", "line of the file where records begin (default 1)"},
+        {"--captions", "", "the start row holds the column captions"},
+        {"--no-trim", "", "keep spaces around fields when records are rewritten"},
+        {"--dq", "", "quote every non-empty field when records are rewritten"},
+        {"--dq-alpha", "", "with --dq, leave fields that begin with a digit bare"},
+        {"--dq-empty", "", "with --dq, write empty fields as \"\""},
+        {"--ini", "FILE", "take the settings above from a settings file first"},
+        {"--backups", "N", "backups kept of an output file that is replaced (default 0)"},
+        {"--show-errors", "", "print the error list of the operation to stderr"},
+        {"-o", "OUT", "output file"},
+    };
+}
+
+Invocation::Invocation(const Command& command, std::vector<std::string> args) : command_(command) {
+    const auto shared = sharedOptions();
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a.size() > 1 && a[0] == '-' && !(a.size() > 1 && std::isdigit(static_cast<unsigned char>(a[1])))) {
+            std::string name = a, inlineValue;
+            bool hasInline = false;
+            if (const auto eq = a.find('='); eq != std::string::npos && a.rfind("--", 0) == 0) {
+                name = a.substr(0, eq);
+                inlineValue = a.substr(eq + 1);
+                hasInline = true;
+            }
+            const OptionSpec* spec = findOption(command.options, name);
+            if (!spec)
+                spec = findOption(shared, name);
+            if (!spec)
+                throw UsageError("unknown option " + name + " for " + command.name + " (see rivel-cli " +
+                                 command.name + " --help)");
+            if (spec->valueName.empty()) {
+                if (hasInline)
+                    throw UsageError("option " + name + " takes no value");
+                values_[name] = "1";
+            } else if (hasInline) {
+                values_[name] = inlineValue;
+            } else {
+                if (i + 1 >= args.size())
+                    throw UsageError("option " + name + " needs a value (" + spec->valueName + ")");
+                values_[name] = args[++i];
+            }
+        } else {
+            positional_.push_back(a);
+        }
+    }
+    if (command.needsInput) {
+        if (positional_.empty())
+            throw UsageError("missing input FILE (usage: rivel-cli " + command.name + " " + command.usage + ")");
+        input_ = positional_.front();
+        positional_.erase(positional_.begin());
+    }
+
+    // Settings: defaults, then the settings file, then the options.
+    if (auto ini = value("--ini")) {
+        IniFile file(*ini);
+        if (!file.load())
+            throw UsageError("cannot read settings file " + *ini + ": " + std::strerror(errno));
+        separator_ = separatorArgument(file.readString("options", "sep", ","));
+        detect_ = file.readBool("options", "lDetectSep", false);
+        quote_.trim = file.readBool("options", "trim", true);
+        quote_.dq = file.readBool("options", "DQ", false);
+        quote_.dqan = file.readBool("options", "DQAN", true);
+        quote_.dqEmptyCells = file.readBool("options", "lDQEmptyCells", false);
+        captions_ = file.readBool("options", "firstrow", false);
+        if (file.readBool("options", "firstrowKV", false))
+            startRow_ = std::max(1, file.readInteger("options", "firstrowValue", 1));
+        backups_ = file.readInteger("options", "iNumberOfBackUps", 1);
+        showErrors_ = file.readBool("options", "lRegShowErrors", false);
+        captionBase_ = file.readInteger("options", "Colstart", 1);
+        captionPrefix_ = file.readString("options", "cColNameIndex", "Column");
+    }
+    if (auto sep = value("--sep"))
+        separator_ = separatorArgument(*sep);
+    if (flag("--detect"))
+        detect_ = true;
+    if (value("--start-row"))
+        startRow_ = int(integer("--start-row", 1, 1));
+    if (flag("--captions"))
+        captions_ = true;
+    if (flag("--no-trim"))
+        quote_.trim = false;
+    if (flag("--dq"))
+        quote_.dq = true;
+    if (flag("--dq-alpha"))
+        quote_.dqan = false;
+    if (flag("--dq-empty"))
+        quote_.dqEmptyCells = true;
+    if (value("--backups"))
+        backups_ = int(integer("--backups", 0, 0));
+    if (flag("--show-errors"))
+        showErrors_ = true;
+    context_.setShowErrors(showErrors_);
+}
+
+bool Invocation::flag(const std::string& name) const { return values_.count(name) > 0; }
+
+std::optional<std::string> Invocation::value(const std::string& name) const {
+    auto it = values_.find(name);
+    if (it == values_.end())
+        return std::nullopt;
+    return it->second;
+}
+
+std::string Invocation::value(const std::string& name, const std::string& def) const {
+    return value(name).value_or(def);
+}
+
+long long Invocation::integer(const std::string& name, long long def, long long min) const {
+    auto v = value(name);
+    if (!v)
+        return def;
+    try {
+        std::size_t used = 0;
+        const long long n = std::stoll(*v, &used);
+        if (used != v->size())
+            throw std::invalid_argument(*v);
+        if (n < min)
+            throw UsageError("option " + name + " must be at least " + std::to_string(min) + ", not " + *v);
+        return n;
+    } catch (const std::logic_error&) {
+        throw UsageError("option " + name + " needs a whole number, not \"" + *v + "\"");
+    }
+}
+
+std::optional<std::size_t> Invocation::optionalColumn(const std::string& name) const {
+    if (!value(name))
+        return std::nullopt;
+    return std::size_t(integer(name, 1, 1) - 1);
+}
+
+std::size_t Invocation::column(const std::string& name) const {
+    auto c = optionalColumn(name);
+    if (!c)
+        throw UsageError("option " + name + " is required (a column number counted from 1)");
+    return *c;
+}
+
+std::vector<std::size_t> Invocation::numberList(const std::string& name) const {
+    std::vector<std::size_t> out;
+    auto v = value(name);
+    if (!v)
+        return out;
+    auto bad = [&]() {
+        return UsageError("option " + name + " needs numbers counted from 1 such as 1,3,5-7, not \"" + *v + "\"");
+    };
+    std::size_t pos = 0;
+    while (pos <= v->size()) {
+        std::size_t end = v->find(',', pos);
+        if (end == std::string::npos)
+            end = v->size();
+        const std::string item = v->substr(pos, end - pos);
+        const auto dash = item.find('-');
+        try {
+            std::size_t used = 0;
+            if (dash == std::string::npos) {
+                const long long n = std::stoll(item, &used);
+                if (used != item.size() || n < 1)
+                    throw bad();
+                out.push_back(std::size_t(n - 1));
+            } else {
+                const long long a = std::stoll(item.substr(0, dash), &used);
+                if (used != dash)
+                    throw bad();
+                const long long b = std::stoll(item.substr(dash + 1), &used);
+                if (used != item.size() - dash - 1 || a < 1 || b < a)
+                    throw bad();
+                for (long long n = a; n <= b; ++n)
+                    out.push_back(std::size_t(n - 1));
+            }
+        } catch (const std::logic_error&) {
+            throw bad();
+        }
+        pos = end + 1;
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+CsvDocument& Invocation::load() {
+    doc_.ChosenSeparator = separator_;
+    doc_.StartRow = startRow_;
+    doc_.UseStartRowAsCaptions = captions_;
+    doc_.CaptionPrefix = captionPrefix_;
+    doc_.CaptionBase = captionBase_;
+    const LoadResult r = LoadFile(doc_, input_, detect_);
+    switch (r.outcome) {
+    case LoadOutcome::Loaded:
+        return doc_;
+    case LoadOutcome::Empty:
+        throw RunError("File is empty: " + input_);
+    case LoadOutcome::Failed:
+        if (r.error != 0)
+            throw RunError("Error with loading " + input_ + ": " + std::strerror(r.error));
+        throw RunError("Error with loading " + input_ + ": start row " + std::to_string(startRow_) +
+                       " is past the end of the file");
+    }
+    return doc_;
+}
+
+std::string Invocation::outputPath() const {
+    auto out = value("-o");
+    if (!out)
+        throw UsageError("missing -o OUT (the input file is never changed)");
+    return *out;
+}
+
+void Invocation::save(LineEnd lineEnd) {
+    SaveOptions options;
+    options.lineEnd = lineEnd;
+    options.backups = backups_;
+    options.quote = quote_;
+    const std::string out = outputPath();
+    const SaveResult r = SaveDocument(doc_, out, options, context_);
+    switch (r.outcome) {
+    case SaveOutcome::Saved:
+        if (r.conversionErrors > 0)
+            std::cerr << "rivel-cli: " << r.conversionErrors
+                      << " records had fewer fields than columns; saved with the fields they have\n";
+        return;
+    case SaveOutcome::Declined:
+        throw RunError("Errors found, save file? answered no: nothing written");
+    case SaveOutcome::BackupFailed:
+        throw RunError("Unable to create backup file for " + out + ": " + std::strerror(r.error));
+    case SaveOutcome::WriteFailed:
+        throw RunError("Cannot save/create file: " + out + ": " + std::strerror(r.error));
+    }
+}
+
+void Invocation::flushErrors() {
+    if (!showErrors_ || context_.lines.empty())
+        return;
+    std::cerr << "Errors found in: " << doc_.FileName << "\n";
+    for (const auto& line : context_.lines)
+        std::cerr << line << "\n";
+    context_.lines.clear();
+}
+
+namespace {
+
+void printUsage(std::ostream& out) {
+    out << "usage: rivel-cli <command> [options] FILE [-o OUT]\n\n"
+           "Runs the editor's commands on a delimited file without a window. The input\n"
+           "file is never changed unless -o names it. Column and row numbers count from 1.\n\n"
+           "commands:\n";
+    for (const auto& [name, command] : commands())
+        out << "  " << name << std::string(name.size() < 22 ? 22 - name.size() : 1, ' ') << command.summary << "\n";
+    out << "\nrivel-cli <command> --help lists the options of one command.\n";
+}
+
+void printCommandHelp(const Command& command, std::ostream& out) {
+    out << "usage: rivel-cli " << command.name << " " << command.usage << "\n\n" << command.summary << "\n";
+    auto list = [&](const std::vector<OptionSpec>& specs) {
+        for (const auto& s : specs) {
+            std::string left = "  " + s.name + (s.valueName.empty() ? "" : " " + s.valueName);
+            left.resize(std::max<std::size_t>(left.size() + 1, 24), ' ');
+            out << left << s.help << "\n";
+        }
+    };
+    if (!command.options.empty()) {
+        out << "\noptions:\n";
+        list(command.options);
+    }
+    out << "\nshared options:\n";
+    list(sharedOptions());
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        printUsage(args.empty() ? std::cerr : std::cout);
+        return args.empty() ? 2 : 0;
+    }
+    const auto it = commands().find(args[0]);
+    if (it == commands().end()) {
+        std::cerr << "rivel-cli: unknown command \"" << args[0] << "\" (rivel-cli --help lists them)\n";
+        return 2;
+    }
+    args.erase(args.begin());
+    if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+        printCommandHelp(it->second, std::cout);
+        return 0;
+    }
+    try {
+        Invocation invocation(it->second, args);
+        const int code = it->second.run(invocation);
+        invocation.flushErrors();
+        return code;
+    } catch (const UsageError& e) {
+        std::cerr << "rivel-cli " << it->first << ": " << e.what() << "\n";
+        return 2;
+    } catch (const RunError& e) {
+        std::cerr << "rivel-cli " << it->first << ": " << e.what() << "\n";
+        return e.exitCode;
+    } catch (const std::exception& e) {
+        std::cerr << "rivel-cli " << it->first << ": " << e.what() << "\n";
+        return 1;
+    }
+}
+
+}  // namespace rivel::cli

@@ -1,0 +1,134 @@
+#pragma once
+// The command-line tool's frame: a table of commands, the options they share,
+// loading the input with the program's loader and writing the result with its
+// writer. Each group of commands lives in a file of its own in this folder and
+// registers itself with a static CommandRegistration.
+#include <climits>
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/document.h"
+#include "core/operation_context.h"
+#include "core/quoting.h"
+#include "files/save.h"
+
+namespace rivel::cli {
+
+// A bad command line or input: the message goes to stderr, the exit code is 2.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+// A failure while running: the message goes to stderr, the exit code is 1 unless given.
+struct RunError : std::runtime_error {
+    explicit RunError(const std::string& message, int code = 1) : std::runtime_error(message), exitCode(code) {}
+    int exitCode;
+};
+
+struct OptionSpec {
+    std::string name;      // "--rows"
+    std::string valueName; // "LIST"; empty for a flag
+    std::string help;
+};
+
+class Invocation;
+
+struct Command {
+    std::string name;
+    std::string summary;
+    std::string usage;  // the arguments after the command name, "FILE -o OUT"
+    std::vector<OptionSpec> options;
+    std::function<int(Invocation&)> run;
+    bool needsInput = true;  // takes an input FILE as first positional argument
+};
+
+// Registers a command at start-up: `static CommandRegistration r{Command{...}};`
+struct CommandRegistration {
+    explicit CommandRegistration(Command command);
+};
+const std::map<std::string, Command>& commands();
+
+// The shared options: every command takes them.
+std::vector<OptionSpec> sharedOptions();
+
+// One run of one command: the parsed options and the document.
+class Invocation {
+public:
+    Invocation(const Command& command, std::vector<std::string> args);
+
+    const Command& command() const { return command_; }
+
+    // Options given on the command line.
+    bool flag(const std::string& name) const;
+    std::optional<std::string> value(const std::string& name) const;
+    std::string value(const std::string& name, const std::string& def) const;
+    // A whole number; a UsageError names the option when it is not one or below `min`.
+    long long integer(const std::string& name, long long def, long long min = LLONG_MIN) const;
+    // A column number counted from 1, returned counted from 0.
+    std::size_t column(const std::string& name) const;
+    std::optional<std::size_t> optionalColumn(const std::string& name) const;
+    // A list of numbers counted from 1 ("1,3,5-7"), returned counted from 0, sorted, without repeats.
+    std::vector<std::size_t> numberList(const std::string& name) const;
+    const std::vector<std::string>& positional() const { return positional_; }
+
+    // The settings in force: defaults, then --ini, then the options.
+    const QuoteSettings& quote() const { return quote_; }
+    int backups() const { return backups_; }
+    bool showErrors() const { return showErrors_; }
+
+    // The input, loaded with the program's loader; a UsageError or RunError
+    // (exit 1) when it cannot be read, is empty or the start row is past its end.
+    CsvDocument& load();
+    CsvDocument& document() { return doc_; }
+    const std::string& inputPath() const { return input_; }
+
+    // Writes the document with the program's writer to -o (required unless `def` is given).
+    void save(LineEnd lineEnd = LineEnd::Normal);
+    std::string outputPath() const;
+
+    OperationContext& context() { return context_; }
+    // Prints the collected error list to stderr (with --show-errors).
+    void flushErrors();
+
+private:
+    class Context : public OperationContext {
+    public:
+        std::vector<std::string> lines;
+        bool answer = true;
+        bool ask(Question) override { return answer; }
+
+    protected:
+        void errorLine(std::string line) override { lines.push_back(std::move(line)); }
+    };
+
+    const Command& command_;
+    std::map<std::string, std::string> values_;
+    std::vector<std::string> positional_;
+    std::string input_;
+    QuoteSettings quote_;
+    int backups_ = 0;
+    bool showErrors_ = false;
+    std::string separator_ = ",";
+    bool detect_ = false;
+    int startRow_ = 1;
+    bool captions_ = false;
+    std::string captionPrefix_ = "Column";
+    int captionBase_ = 1;
+    CsvDocument doc_;
+    Context context_;
+};
+
+// Runs the tool; returns the exit code.
+int run(int argc, char** argv);
+
+// JSON for the fields command: a string with bytes that are not UTF-8 as \u00XX of the byte.
+std::string jsonString(std::string_view bytes);
+// Parses one JSON array of strings (a \u00XX below 0x100 that jsonString wrote for
+// a lone byte gives that byte back). Throws UsageError on bad input.
+std::vector<std::string> parseJsonStringArray(std::string_view text);
+
+}  // namespace rivel::cli

@@ -1,0 +1,186 @@
+#include <cstdint>
+
+#include "app/cli/cli.h"
+
+namespace rivel::cli {
+
+namespace {
+
+// Length of the valid UTF-8 sequence at s[i], or 0 when the bytes there are not one.
+std::size_t utf8Length(std::string_view s, std::size_t i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    std::size_t n;
+    std::uint32_t cp;
+    if (b < 0x80)
+        return 1;
+    if (b >= 0xC2 && b <= 0xDF) {
+        n = 2;
+        cp = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        n = 3;
+        cp = b & 0x0F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        n = 4;
+        cp = b & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + n > s.size())
+        return 0;
+    for (std::size_t k = 1; k < n; ++k) {
+        const auto c = static_cast<unsigned char>(s[i + k]);
+        if ((c & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    // No overlong forms, no surrogates, nothing past U+10FFFF.
+    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return n;
+}
+
+void appendUtf8(std::uint32_t cp, std::string& out) {
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+}  // namespace
+
+std::string jsonString(std::string_view s) {
+    static const char* hex = "0123456789abcdef";
+    std::string out = "\"";
+    for (std::size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        const std::size_t n = utf8Length(s, i);
+        if (n == 0 || b < 0x20) {
+            switch (b) {
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                out += "\\u00";
+                out += hex[b >> 4];
+                out += hex[b & 15];
+            }
+            ++i;
+            continue;
+        }
+        if (b == '"' || b == '\\')
+            out += '\\';
+        out.append(s.substr(i, n));
+        i += n;
+    }
+    out += '"';
+    return out;
+}
+
+std::vector<std::string> parseJsonStringArray(std::string_view t) {
+    std::size_t i = 0;
+    auto fail = [&](const std::string& what) {
+        return UsageError("bad JSON at offset " + std::to_string(i) + ": " + what);
+    };
+    auto skipSpace = [&]() {
+        while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\r' || t[i] == '\n'))
+            ++i;
+    };
+    auto hex4 = [&]() -> std::uint32_t {
+        if (i + 4 > t.size())
+            throw fail("short \\u escape");
+        std::uint32_t v = 0;
+        for (int k = 0; k < 4; ++k) {
+            const char c = t[i++];
+            v <<= 4;
+            if (c >= '0' && c <= '9') v |= std::uint32_t(c - '0');
+            else if (c >= 'a' && c <= 'f') v |= std::uint32_t(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F') v |= std::uint32_t(c - 'A' + 10);
+            else throw fail("bad \\u escape");
+        }
+        return v;
+    };
+    std::vector<std::string> out;
+    skipSpace();
+    if (i >= t.size() || t[i] != '[')
+        throw fail("expected [");
+    ++i;
+    skipSpace();
+    if (i < t.size() && t[i] == ']') {
+        ++i;
+        return out;
+    }
+    for (;;) {
+        skipSpace();
+        if (i >= t.size() || t[i] != '"')
+            throw fail("expected a string");
+        ++i;
+        std::string s;
+        for (;;) {
+            if (i >= t.size())
+                throw fail("unterminated string");
+            const char c = t[i++];
+            if (c == '"')
+                break;
+            if (c != '\\') {
+                s += c;
+                continue;
+            }
+            if (i >= t.size())
+                throw fail("unterminated escape");
+            const char e = t[i++];
+            switch (e) {
+            case '"': s += '"'; break;
+            case '\\': s += '\\'; break;
+            case '/': s += '/'; break;
+            case 'b': s += '\b'; break;
+            case 'f': s += '\f'; break;
+            case 'n': s += '\n'; break;
+            case 'r': s += '\r'; break;
+            case 't': s += '\t'; break;
+            case 'u': {
+                std::uint32_t cp = hex4();
+                if (cp < 0x100) {
+                    s += char(cp);  // a byte, as jsonString writes bytes that are not UTF-8
+                } else {
+                    if (cp >= 0xD800 && cp <= 0xDBFF && i + 6 <= t.size() && t[i] == '\\' && t[i + 1] == 'u') {
+                        i += 2;
+                        const std::uint32_t low = hex4();
+                        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                    }
+                    appendUtf8(cp, s);
+                }
+                break;
+            }
+            default: throw fail(std::string("unknown escape \\") + e);
+            }
+        }
+        out.push_back(std::move(s));
+        skipSpace();
+        if (i < t.size() && t[i] == ',') {
+            ++i;
+            continue;
+        }
+        if (i < t.size() && t[i] == ']') {
+            ++i;
+            break;
+        }
+        throw fail("expected , or ]");
+    }
+    skipSpace();
+    if (i != t.size())
+        throw fail("text after the array");
+    return out;
+}
+
+}  // namespace rivel::cli

@@ -1,0 +1,100 @@
+#include "core/document.h"
+
+#include "core/quoting.h"
+
+namespace rivel {
+
+CsvDocument::CsvDocument() = default;
+
+NewCSV& CsvDocument::splitter() {
+    splitter_.setSeparator(Separator);
+    return splitter_;
+}
+
+void CsvDocument::SetFileName(const std::string& name, bool modified) {
+    FileName = name;
+    Modified = modified;
+    observer_->fileNameChanged(FileName, Modified);
+}
+
+std::string CsvDocument::generatedCaption(std::size_t i) const {
+    return CaptionPrefix + " " + std::to_string(static_cast<long long>(i) + CaptionBase);
+}
+
+void CsvDocument::SetUpColumns(const std::string& fileName, std::string_view firstRecord) {
+    ChosenSeparator = observer_->separatorGroupValue(ChosenSeparator);
+    Separator = ChosenSeparator;
+    NewCSV& split = splitter();
+    split.split(firstRecord);
+    ColumnCount = split.fieldCount();
+    ColumnCaptions.clear();
+    ColumnCaptions.reserve(ColumnCount);
+    for (std::size_t i = 0; i < ColumnCount; ++i) {
+        if (UseStartRowAsCaptions)
+            ColumnCaptions.emplace_back(trimControls(split.field(i)));
+        else
+            ColumnCaptions.push_back(generatedCaption(i));
+    }
+    observer_->columnsSetUp();
+    SetFileName(fileName, false);
+}
+
+std::optional<CaptionRowTooShort> CsvDocument::RecaptionColumns() {
+    if (!UseStartRowAsCaptions) {
+        for (std::size_t i = 0; i < ColumnCaptions.size(); ++i)
+            ColumnCaptions[i] = generatedCaption(i);
+        observer_->captionsChanged();
+        return std::nullopt;
+    }
+    NewCSV& split = splitter();
+    split.split(Records.empty() ? std::string_view() : Records[0]);
+    std::optional<CaptionRowTooShort> error;
+    for (std::size_t i = 0; i < ColumnCaptions.size(); ++i) {
+        if (i >= split.fieldCount()) {
+            error = CaptionRowTooShort{i};
+            break;
+        }
+        ColumnCaptions[i] = std::string(split.field(i));  // as the field stands, untrimmed
+    }
+    observer_->captionsChanged();
+    return error;
+}
+
+bool CsvDocument::HoldHeadLines() {
+    HeadLinesHeld = false;
+    HeadLineCount = StartRow > 1 ? std::size_t(StartRow - 1) : 0;
+    if (HeadLineCount == 0)
+        return true;
+    if (Records.size() < HeadLineCount)
+        return false;
+    HeadLines = RecordList();
+    HeadLines.appendShared(Records, 0, HeadLineCount);
+    Records.erase(0, HeadLineCount);
+    HeadLinesHeld = true;
+    observer_->rowCountChanged();
+    return true;
+}
+
+void CsvDocument::TakeUndoCopy() {
+    UndoCopy = Records;
+    UndoArmed = true;
+    observer_->undoAvailabilityChanged(true);
+}
+
+void CsvDocument::DiscardUndoCopy() {
+    UndoCopy = RecordList();
+    UndoArmed = false;
+    observer_->undoAvailabilityChanged(false);
+}
+
+bool CsvDocument::Undo() {
+    if (!UndoArmed)
+        return false;
+    Records = UndoCopy;
+    SetUpColumns(FileName, Records.empty() ? std::string_view() : Records[0]);
+    SetFileName(FileName, true);  // the undone state counts as a change
+    DiscardUndoCopy();
+    return true;
+}
+
+}  // namespace rivel

@@ -1,0 +1,111 @@
+#pragma once
+// The one open document: the file's record lines exactly as read, the lines
+// held above the start row, the separators, the columns, the file name, the
+// modified flag and a one-level undo copy.
+//
+// The document never talks to the user. What the window must do when the
+// document changes (rebuild the grid's columns, set the caption and the status
+// glyph, enable Undo) it learns through DocumentObserver.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/new_csv.h"
+#include "core/record_list.h"
+
+namespace rivel {
+
+inline constexpr const char* kNoFile = "[none]";
+
+class CsvDocument;
+
+// The window's side of the document. Every hook has an empty default, so the
+// engine and the command-line tool run without a window.
+class DocumentObserver {
+public:
+    virtual ~DocumentObserver() = default;
+    // The value of the separator group, read at every column set-up, load and save.
+    virtual std::string separatorGroupValue(const std::string& chosen) { return chosen; }
+    // The separator detection chose `separator`: select it in the separator group.
+    virtual void separatorSelected(const std::string& separator) {}
+    virtual void fileNameChanged(const std::string& name, bool modified) {}
+    // Columns were rebuilt (count, captions): rebuild the grid's columns.
+    virtual void columnsSetUp() {}
+    // Captions changed without a rebuild.
+    virtual void captionsChanged() {}
+    // The number of records changed (rows added or removed outside a set-up).
+    virtual void rowCountChanged() {}
+    virtual void undoAvailabilityChanged(bool available) {}
+};
+
+// Why re-captioning stopped early: the caption row has fewer fields than there are columns.
+struct CaptionRowTooShort {
+    std::size_t column;  // the first column without a field
+};
+
+class CsvDocument {
+public:
+    CsvDocument();
+
+    // --- state ---
+    RecordList Records;            // record lines, no line ends; grid row i is Records[i]
+    RecordList HeadLines;          // lines above the start row, written back in front on save
+    std::size_t HeadLineCount = 0;  // StartRow - 1 as applied at the last load
+    bool HeadLinesHeld = false;
+    int StartRow = 1;
+    bool KeepStartRow = false;
+    bool UseStartRowAsCaptions = false;
+    std::string Separator = ",";
+    std::string ChosenSeparator = ",";
+    std::string FileName = kNoFile;
+    bool Modified = false;
+    std::size_t ColumnCount = 0;
+    std::vector<std::string> ColumnCaptions;
+    std::string CaptionPrefix = "Column";
+    int CaptionBase = 1;
+    RecordList UndoCopy;
+    bool UndoArmed = false;
+    bool RewriteOnSave = false;
+    bool EmptyFileLoaded = false;
+    bool LoadSucceeded = false;
+    bool FixedLengthOrigin = false;
+
+    void setObserver(DocumentObserver* observer) { observer_ = observer ? observer : &silent_; }
+    DocumentObserver& observer() { return *observer_; }
+
+    bool isOpen() const { return FileName != kNoFile; }
+
+    // A splitter set to the current separator, for the caller's own use.
+    NewCSV& splitter();
+
+    // --- operations ---
+    void SetFileName(const std::string& name, bool modified);
+    // Rebuilds the columns from `firstRecord`; the separator group's value
+    // becomes the current separator; the document is marked unmodified.
+    void SetUpColumns(const std::string& fileName, std::string_view firstRecord);
+    // Re-captions the existing columns. Captions changed before a missing field stay changed.
+    std::optional<CaptionRowTooShort> RecaptionColumns();
+    // Generated caption of column i: CaptionPrefix, a space and i + CaptionBase.
+    std::string generatedCaption(std::size_t i) const;
+
+    // Right after a load put the lines in Records: moves StartRow - 1 lines to
+    // HeadLines. False when the file has fewer lines than that (the load fails;
+    // Records is then left as read).
+    bool HoldHeadLines();
+
+    void TakeUndoCopy();
+    // False when there is nothing to undo ("Nothing to Undo"); the document is then unchanged.
+    bool Undo();
+    void DiscardUndoCopy();
+
+    // Marks the document changed: SetFileName(FileName, true).
+    void markModified() { SetFileName(FileName, true); }
+
+private:
+    DocumentObserver silent_;
+    DocumentObserver* observer_ = &silent_;
+    NewCSV splitter_;
+};
+
+}  // namespace rivel

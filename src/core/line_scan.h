@@ -1,0 +1,20 @@
+#pragma once
+// Finding the lines of a file: a line ends at CR LF, at a lone CR or at a lone
+// LF; the last line needs no line end, and a line end at the very end of the
+// file makes no empty last line. A NUL byte is an ordinary byte.
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace rivel {
+
+// An upper bound on the number of lines, for reserving: CR and LF bytes + 1.
+std::size_t countLineBreakBytes(const char* data, std::size_t size);
+
+// Appends a view of every line of [data, data + size) to `out`.
+void scanLines(const char* data, std::size_t size, std::vector<std::string_view>& out);
+
+// The same, one byte at a time: the reference the fast scan is tested against.
+void scanLinesReference(const char* data, std::size_t size, std::vector<std::string_view>& out);
+
+}  // namespace rivel

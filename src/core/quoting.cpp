@@ -1,0 +1,111 @@
+#include "core/quoting.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace rivel {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+void appendQuoted(std::string_view text, std::string& out) {
+    const std::size_t quotes = std::size_t(std::count(text.begin(), text.end(), '"'));
+    out.reserve(out.size() + text.size() + quotes + 2);
+    out += '"';
+    if (quotes == 0) {
+        out.append(text);
+    } else {
+        for (char c : text) {
+            if (c == '"')
+                out += '"';
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+}  // namespace
+
+std::string_view trimControls(std::string_view text) {
+    std::size_t b = 0, e = text.size();
+    while (b < e && static_cast<unsigned char>(text[b]) <= 32)
+        ++b;
+    while (e > b && static_cast<unsigned char>(text[e - 1]) <= 32)
+        --e;
+    return text.substr(b, e - b);
+}
+
+// The tests look at the untrimmed field; what is written is the trimmed one
+// when trimming is on. A field that needs quotes (it holds the separator or a
+// quote) is trimmed whatever the setting says.
+void QuoteField(std::string_view f, std::string_view s, const QuoteSettings& q, std::string& out) {
+    const std::string_view g = q.trim ? trimControls(f) : f;
+    const bool needsQuotes =
+        (!s.empty() && f.find(s) != std::string_view::npos) || f.find('"') != std::string_view::npos;
+    if (q.dq) {
+        if (f.empty()) {
+            if (q.dqEmptyCells)
+                out += "\"\"";
+            return;
+        }
+        // A field that starts with a digit stays bare in the "alpha only" mode,
+        // unless writing it bare would change how it reads back: then it is
+        // quoted like any field that needs quotes.
+        if (!q.dqan && isDigit(f[0])) {
+            if (needsQuotes)
+                appendQuoted(trimControls(f), out);
+            else
+                out.append(g);
+            return;
+        }
+        appendQuoted(g, out);
+        return;
+    }
+    if (needsQuotes)
+        appendQuoted(trimControls(f), out);
+    else
+        out.append(g);
+}
+
+std::string QuoteField(std::string_view field, std::string_view separator, const QuoteSettings& settings) {
+    std::string out;
+    QuoteField(field, separator, settings, out);
+    return out;
+}
+
+void JoinRecord(std::span<const std::string_view> fields, std::string_view separator,
+                const QuoteSettings& settings, std::string& out) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            out.append(separator);
+        QuoteField(fields[i], separator, settings, out);
+    }
+}
+
+std::string JoinRecord(std::span<const std::string_view> fields, std::string_view separator,
+                       const QuoteSettings& settings) {
+    std::string out;
+    JoinRecord(fields, separator, settings, out);
+    return out;
+}
+
+std::string JoinRecord(std::span<const std::string> fields, std::string_view separator,
+                       const QuoteSettings& settings) {
+    std::vector<std::string_view> views(fields.begin(), fields.end());
+    return JoinRecord(views, separator, settings);
+}
+
+std::string QuoteWith(std::string_view text, char quote) {
+    std::string out;
+    out += quote;
+    for (char c : text) {
+        if (c == quote)
+            out += quote;
+        out += c;
+    }
+    out += quote;
+    return out;
+}
+
+}  // namespace rivel

@@ -1,0 +1,33 @@
+#pragma once
+// Checking that every record has as many fields as the first, and repairing
+// those that do not.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "core/document.h"
+#include "core/operation_context.h"
+#include "core/quoting.h"
+
+namespace rivel {
+
+struct CheckReport {
+    std::vector<std::string> lines;  // the report text, line by line
+    std::size_t errors = 0;          // records whose field count differs from the first
+    std::size_t expected = 0;        // the first record's field count
+    bool repaired = false;           // repair mode changed records
+    bool stopped = false;            // the pass was stopped: the report is as far as it got
+};
+
+// Walks every record. With `repair`, a longer record is cut to the first
+// record's field count and a shorter one padded with empty fields, both joined
+// again through QuoteField; records with the right count keep their text.
+// Repair takes no undo copy; it marks the document modified. `createdAt` is
+// the date and time for the report's last line.
+CheckReport CheckRecords(CsvDocument& doc, bool repair, const QuoteSettings& quote,
+                         const std::string& createdAt, OperationContext& context);
+
+// The current date and time in the user's short date and long time format.
+std::string reportTimestamp();
+
+}  // namespace rivel

@@ -1,0 +1,236 @@
+#include "files/ini_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace rivel {
+
+namespace {
+
+bool sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string_view trimSpaces(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
+std::optional<int> parseInteger(std::string_view text) {
+    text = trimSpaces(text);
+    bool negative = false;
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    int base = 10;
+    if (!text.empty() && text[0] == '$') {
+        base = 16;
+        text.remove_prefix(1);
+    } else if (text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    if (text.empty())
+        return std::nullopt;
+    long long value = 0;
+    for (char c : text) {
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return std::nullopt;
+        value = value * base + digit;
+        if (value > (base == 16 ? 0xFFFFFFFFLL : 2147483648LL))
+            return std::nullopt;
+    }
+    if (base == 16)  // hexadecimal spells the 32 bits, as colours do: $FFFFFFFF is -1
+        value = static_cast<int>(static_cast<unsigned>(value));
+    if (negative)
+        value = -value;
+    if (value < INT_MIN || value > INT_MAX)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+bool IniFile::load() {
+    sections_.clear();
+    std::ifstream in(path_, std::ios::binary);
+    if (!in) {
+        sections_.push_back({});
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    setText(ss.str());
+    return true;
+}
+
+void IniFile::setText(std::string_view text) {
+    sections_.clear();
+    sections_.push_back({});
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view raw = text.substr(pos, end - pos);
+        if (!raw.empty() && raw.back() == '\r')
+            raw.remove_suffix(1);
+        const std::string_view line = trimSpaces(raw);
+        if (!line.empty() && line.front() == '[' && line.find(']') != std::string_view::npos) {
+            sections_.push_back({std::string(trimSpaces(line.substr(1, line.find(']') - 1))), {}});
+        } else if (const auto eq = line.find('='); eq != std::string_view::npos && eq > 0 && line[0] != ';') {
+            sections_.back().lines.push_back(
+                {std::string(trimSpaces(line.substr(0, eq))), std::string(trimSpaces(line.substr(eq + 1)))});
+        } else if (end < text.size() || !raw.empty()) {
+            sections_.back().lines.push_back({{}, std::string(raw)});
+        }
+        pos = end + 1;
+    }
+}
+
+std::string IniFile::text() const {
+    std::string out;
+    for (const auto& section : sections_) {
+        if (!section.name.empty() || &section != &sections_[0])
+            out += "[" + section.name + "]\n";
+        for (const auto& line : section.lines) {
+            if (line.key.empty())
+                out += line.value;
+            else
+                out += line.key + "=" + line.value;
+            out += '\n';
+        }
+    }
+    return out;
+}
+
+bool IniFile::saveAs(const std::string& path) const {
+    const std::string temp = path + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return false;
+        out << text();
+        out.flush();
+        if (!out) {
+            ::unlink(temp.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool IniFile::save() const { return saveAs(path_); }
+
+IniFile::Section* IniFile::findSection(std::string_view name) {
+    for (auto& s : sections_)
+        if (&s != &sections_[0] && sameName(s.name, name))
+            return &s;
+    return nullptr;
+}
+
+const IniFile::Section* IniFile::findSection(std::string_view name) const {
+    return const_cast<IniFile*>(this)->findSection(name);
+}
+
+std::optional<std::string> IniFile::find(std::string_view section, std::string_view key) const {
+    if (const Section* s = findSection(section))
+        for (const auto& line : s->lines)
+            if (!line.key.empty() && sameName(line.key, key)) {
+                std::string_view v = line.value;
+                // A value in matching quotes reads without them.
+                if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+                    v = v.substr(1, v.size() - 2);
+                return std::string(v);
+            }
+    return std::nullopt;
+}
+
+std::string IniFile::readString(std::string_view section, std::string_view key, std::string_view def) const {
+    if (auto v = find(section, key))
+        return *v;
+    return std::string(def);
+}
+
+int IniFile::readInteger(std::string_view section, std::string_view key, int def) const {
+    if (auto v = find(section, key))
+        if (auto n = parseInteger(*v))
+            return *n;
+    return def;
+}
+
+bool IniFile::readBool(std::string_view section, std::string_view key, bool def) const {
+    return readInteger(section, key, def ? 1 : 0) != 0;
+}
+
+void IniFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
+    if (sections_.empty())
+        sections_.push_back({});
+    Section* s = findSection(section);
+    if (!s) {
+        sections_.push_back({std::string(section), {}});
+        s = &sections_.back();
+    }
+    for (auto& line : s->lines)
+        if (!line.key.empty() && sameName(line.key, key)) {
+            line.value = value;
+            return;
+        }
+    // New keys go after the last key of the section, before trailing blank lines.
+    auto at = s->lines.end();
+    while (at != s->lines.begin() && std::prev(at)->key.empty() && std::prev(at)->value.empty())
+        --at;
+    s->lines.insert(at, {std::string(key), std::string(value)});
+}
+
+void IniFile::writeInteger(std::string_view section, std::string_view key, int value) {
+    writeString(section, key, std::to_string(value));
+}
+
+void IniFile::writeBool(std::string_view section, std::string_view key, bool value) {
+    writeString(section, key, value ? "1" : "0");
+}
+
+bool IniFile::sectionExists(std::string_view section) const { return findSection(section) != nullptr; }
+
+std::vector<std::string> IniFile::keys(std::string_view section) const {
+    std::vector<std::string> out;
+    if (const Section* s = findSection(section))
+        for (const auto& line : s->lines)
+            if (!line.key.empty())
+                out.push_back(line.key);
+    return out;
+}
+
+void IniFile::eraseSection(std::string_view section) {
+    std::erase_if(sections_, [&](const Section& s) { return &s != &sections_[0] && sameName(s.name, section); });
+}
+
+void IniFile::deleteKey(std::string_view section, std::string_view key) {
+    if (Section* s = findSection(section))
+        std::erase_if(s->lines, [&](const Line& l) { return !l.key.empty() && sameName(l.key, key); });
+}
+
+}  // namespace rivel

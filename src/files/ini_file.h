@@ -1,0 +1,67 @@
+#pragma once
+// An INI file with the rules of the classic profile functions: section and key
+// names compare without regard to case, booleans are written 1 and 0 and any
+// integer other than 0 reads as true, a value that does not convert reads as
+// the default, and a missing key reads as its default.
+//
+// The file is read once by load() and written whole by save(); between the two
+// it lives in memory. Lines the reader does not understand (comments, blank
+// lines) are kept in place.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rivel {
+
+class IniFile {
+public:
+    IniFile() = default;
+    explicit IniFile(std::string path) : path_(std::move(path)) { load(); }
+
+    const std::string& path() const { return path_; }
+    // Reads the file; a missing or unreadable file reads as empty. False when it could not be read.
+    bool load();
+    // Writes the file whole (through a temporary file and a rename); false on failure.
+    bool save() const;
+    bool saveAs(const std::string& path) const;
+
+    std::optional<std::string> find(std::string_view section, std::string_view key) const;
+    std::string readString(std::string_view section, std::string_view key, std::string_view def = {}) const;
+    int readInteger(std::string_view section, std::string_view key, int def) const;
+    bool readBool(std::string_view section, std::string_view key, bool def) const;
+
+    void writeString(std::string_view section, std::string_view key, std::string_view value);
+    void writeInteger(std::string_view section, std::string_view key, int value);
+    void writeBool(std::string_view section, std::string_view key, bool value);
+
+    bool sectionExists(std::string_view section) const;
+    std::vector<std::string> keys(std::string_view section) const;
+    void eraseSection(std::string_view section);
+    void deleteKey(std::string_view section, std::string_view key);
+
+    // The text the file would have.
+    std::string text() const;
+    void setText(std::string_view text);
+
+private:
+    struct Line {
+        std::string key;    // empty for a line that is no key (comment, blank, garbage)
+        std::string value;  // or the raw text of a line that is no key
+    };
+    struct Section {
+        std::string name;
+        std::vector<Line> lines;
+    };
+    Section* findSection(std::string_view name);
+    const Section* findSection(std::string_view name) const;
+
+    std::string path_;
+    std::vector<Section> sections_;  // sections_[0] holds lines before the first header (name "")
+};
+
+// Converts a whole text to a 32-bit integer: decimal with an optional sign, or
+// hexadecimal written "$1F" or "0x1F". None when it does not convert.
+std::optional<int> parseInteger(std::string_view text);
+
+}  // namespace rivel

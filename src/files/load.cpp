@@ -1,0 +1,182 @@
+#include "files/load.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "core/line_scan.h"
+
+namespace rivel {
+
+namespace {
+
+// A read-only byte buffer for a whole file. Large files get an anonymous
+// mapping with transparent huge pages: the first touch of each 4 KiB page
+// faults, and at a gigabyte those faults, not the copy, dominate the read.
+// The file is copied rather than mapped, so another program truncating it
+// while it is open cannot pull the bytes from under the records.
+class FileBuffer {
+public:
+    explicit FileBuffer(std::size_t size) : size_(size) {
+        constexpr std::size_t kHuge = std::size_t(2) << 20;
+        if (size >= kHuge) {
+            mapped_ = (size + kHuge - 1) / kHuge * kHuge;
+            void* p = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p == MAP_FAILED) {
+                mapped_ = 0;
+            } else {
+                madvise(p, mapped_, MADV_HUGEPAGE);
+                data_ = static_cast<char*>(p);
+            }
+        }
+        if (!data_ && size > 0)
+            data_ = static_cast<char*>(std::malloc(size));
+    }
+    ~FileBuffer() {
+        if (mapped_)
+            munmap(data_, mapped_);
+        else
+            std::free(data_);
+    }
+    FileBuffer(const FileBuffer&) = delete;
+    FileBuffer& operator=(const FileBuffer&) = delete;
+
+    char* data() { return data_; }
+    bool ok() const { return data_ || size_ == 0; }
+
+private:
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t mapped_ = 0;
+};
+
+}  // namespace
+
+ReadLines readLines(const std::string& path) {
+    ReadLines result;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        result.error = errno;
+        return result;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        result.error = S_ISDIR(st.st_mode) ? EISDIR : errno ? errno : EINVAL;
+        ::close(fd);
+        return result;
+    }
+    // The size may change while we read; read what is there.
+    std::size_t capacity = std::size_t(st.st_size);
+    auto buffer = std::make_shared<FileBuffer>(capacity);
+    if (!buffer->ok()) {
+        result.error = ENOMEM;
+        ::close(fd);
+        return result;
+    }
+    // Read in slices and count the line breaks of each while it is still in the cache.
+    constexpr std::size_t kSlice = std::size_t(1) << 20;
+    std::size_t got = 0, breaks = 0;
+    while (got < capacity) {
+        const ssize_t n = ::read(fd, buffer->data() + got, std::min(kSlice, capacity - got));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            result.error = errno;
+            ::close(fd);
+            return result;
+        }
+        if (n == 0)
+            break;  // the file shrank
+        breaks += countLineBreakBytes(buffer->data() + got, std::size_t(n)) - 1;
+        got += std::size_t(n);
+    }
+    ::close(fd);
+
+    auto& views = result.lines.views();
+    views.reserve(breaks + 1);
+    scanLines(buffer->data(), got, views);
+    result.lines.adoptBuffer(std::move(buffer));
+    return result;
+}
+
+std::optional<char> DetectSeparator(std::string_view line) {
+    for (char candidate : {'\t', ';', ',', '|', ':', '^'})
+        if (line.find(candidate) != std::string_view::npos)
+            return candidate;
+    return std::nullopt;
+}
+
+LoadResult LoadFile(CsvDocument& doc, const std::string& path, bool detect) {
+    const auto started = std::chrono::steady_clock::now();
+    LoadResult result;
+    auto finish = [&]() -> LoadResult {
+        doc.FixedLengthOrigin = false;
+        result.elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now() - started)
+                               .count();
+        return result;
+    };
+
+    ReadLines read = readLines(path);
+    if (read.error != 0) {
+        result.error = read.error;
+        result.outcome = LoadOutcome::Failed;
+        doc.LoadSucceeded = false;
+        return finish();
+    }
+    // Hold the head lines on a scratch document state first, so a start row
+    // beyond the end leaves the open document exactly as it was.
+    const std::size_t headCount = doc.StartRow > 1 ? std::size_t(doc.StartRow - 1) : 0;
+    if (read.lines.size() < headCount) {
+        result.outcome = LoadOutcome::Failed;
+        doc.LoadSucceeded = false;
+        return finish();
+    }
+    doc.Records = std::move(read.lines);
+    doc.HoldHeadLines();
+    // A new file never undoes into the old one.
+    if (doc.UndoArmed)
+        doc.DiscardUndoCopy();
+    doc.LoadSucceeded = true;
+    doc.EmptyFileLoaded = false;
+
+    if (doc.Records.empty()) {
+        result.outcome = LoadOutcome::Empty;
+        doc.Records.clear();
+        doc.ColumnCount = 0;
+        doc.ColumnCaptions.clear();
+        doc.EmptyFileLoaded = true;
+        doc.LoadSucceeded = false;
+        doc.SetFileName(kNoFile, false);
+        doc.observer().columnsSetUp();
+        return finish();
+    }
+    if (detect) {
+        result.detected = DetectSeparator(doc.Records[0]);
+        if (result.detected) {
+            doc.ChosenSeparator = std::string(1, *result.detected);
+            doc.observer().separatorSelected(doc.ChosenSeparator);
+        }
+    }
+    doc.SetUpColumns(path, doc.Records[0]);
+    result.outcome = LoadOutcome::Loaded;
+    return finish();
+}
+
+std::string TimeText(std::string_view prefix, long long ms) {
+    char buf[64];
+    if (ms <= 1000)
+        std::snprintf(buf, sizeof buf, "%lld ms", ms);
+    else
+        std::snprintf(buf, sizeof buf, "%lld.%03lld sec", ms / 1000, ms % 1000);
+    return std::string(prefix) + buf;
+}
+
+}  // namespace rivel
