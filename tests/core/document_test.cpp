@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include "core/document.h"
+
+namespace rivel {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+RecordList lines(Texts texts) { return RecordList::fromTexts(texts); }
+
+struct Recorder : DocumentObserver {
+    std::vector<std::string> events;
+    std::string group = ",";
+    std::string separatorGroupValue(const std::string&) override { return group; }
+    void fileNameChanged(const std::string& name, bool modified) override {
+        events.push_back("name " + name + (modified ? " *" : ""));
+    }
+    void columnsSetUp() override { events.push_back("columns"); }
+    void undoAvailabilityChanged(bool on) override { events.push_back(on ? "undo on" : "undo off"); }
+};
+
+TEST(Document, StartsEmpty) {
+    CsvDocument doc;
+    EXPECT_EQ(doc.FileName, "[none]");
+    EXPECT_FALSE(doc.isOpen());
+    EXPECT_FALSE(doc.Modified);
+    EXPECT_FALSE(doc.UndoArmed);
+    EXPECT_TRUE(doc.Records.empty());
+}
+
+TEST(Document, HoldHeadLines) {
+    struct Case {
+        int startRow;
+        std::size_t fileLines;
+        bool ok;
+        Texts records, head;
+    } cases[] = {
+        {1, 5, true, {"1", "2", "3", "4", "5"}, {}},
+        {3, 5, true, {"3", "4", "5"}, {"1", "2"}},
+        {6, 5, true, {}, {"1", "2", "3", "4", "5"}},  // one past the last line: no records
+        {7, 5, false, {"1", "2", "3", "4", "5"}, {}},  // beyond: the load fails, Records as read
+    };
+    for (const Case& c : cases) {
+        CsvDocument doc;
+        doc.StartRow = c.startRow;
+        doc.Records = lines({"1", "2", "3", "4", "5"});
+        EXPECT_EQ(doc.HoldHeadLines(), c.ok) << c.startRow;
+        EXPECT_EQ(doc.Records.toTexts(), c.records) << c.startRow;
+        if (c.ok) {
+            EXPECT_EQ(doc.HeadLines.toTexts(), c.head) << c.startRow;
+            EXPECT_EQ(doc.HeadLinesHeld, c.startRow > 1);
+            EXPECT_EQ(doc.HeadLineCount, std::size_t(c.startRow - 1));
+        }
+    }
+}
+
+TEST(Document, ColumnSetUpCaptions) {
+    struct Case {
+        const char* name;
+        bool fromStartRow;
+        int base;
+        std::string firstRecord;
+        Texts captions;
+    } cases[] = {
+        {"generated", false, 1, "a,b,c", {"Column 1", "Column 2", "Column 3"}},
+        {"generated_from_zero", false, 0, "a,b", {"Column 0", "Column 1"}},
+        {"start_row_trimmed", true, 1, " a , b ", {"a", "b"}},
+        {"start_row_quoted", true, 1, "\"x,y\",z", {"x,y", "z"}},
+    };
+    for (const Case& c : cases) {
+        CsvDocument doc;
+        doc.UseStartRowAsCaptions = c.fromStartRow;
+        doc.CaptionBase = c.base;
+        doc.Records = lines({c.firstRecord});
+        doc.SetUpColumns("/f.csv", doc.Records[0]);
+        EXPECT_EQ(doc.ColumnCaptions, c.captions) << c.name;
+        EXPECT_EQ(doc.ColumnCount, c.captions.size()) << c.name;
+        EXPECT_EQ(doc.FileName, "/f.csv");
+        EXPECT_FALSE(doc.Modified);
+    }
+}
+
+TEST(Document, SetUpColumnsTakesTheSeparatorGroup) {
+    Recorder window;
+    window.group = ";";
+    CsvDocument doc;
+    doc.setObserver(&window);
+    doc.Records = lines({"a;b,c"});
+    doc.SetUpColumns("/f.csv", doc.Records[0]);
+    EXPECT_EQ(doc.Separator, ";");
+    EXPECT_EQ(doc.ChosenSeparator, ";");
+    EXPECT_EQ(doc.ColumnCount, 2u);
+    EXPECT_EQ(window.events, (Texts{"columns", "name /f.csv"}));
+}
+
+TEST(Document, RecaptionKeepsSpacesAndStopsAtMissingField) {
+    CsvDocument doc;
+    doc.UseStartRowAsCaptions = true;
+    doc.Records = lines({" a , b ,c"});
+    doc.SetUpColumns("/f.csv", doc.Records[0]);
+    EXPECT_EQ(doc.ColumnCaptions, (Texts{"a", "b", "c"}));
+    EXPECT_FALSE(doc.RecaptionColumns());
+    EXPECT_EQ(doc.ColumnCaptions, (Texts{" a ", " b ", "c"}));
+
+    doc.Records.set(0, "x,y");
+    const auto error = doc.RecaptionColumns();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->column, 2u);
+    EXPECT_EQ(doc.ColumnCaptions, (Texts{"x", "y", "c"}));  // what changed stays changed
+
+    doc.UseStartRowAsCaptions = false;
+    doc.CaptionPrefix = "Veld";
+    EXPECT_FALSE(doc.RecaptionColumns());
+    EXPECT_EQ(doc.ColumnCaptions, (Texts{"Veld 1", "Veld 2", "Veld 3"}));
+}
+
+TEST(Document, UndoRestoresOnceAndMarksModified) {
+    Recorder window;
+    CsvDocument doc;
+    doc.setObserver(&window);
+    doc.Records = lines({"a,b", "c,d"});
+    doc.SetUpColumns("/f.csv", doc.Records[0]);
+
+    EXPECT_FALSE(doc.Undo());  // nothing to undo yet
+    doc.TakeUndoCopy();
+    doc.Records.set(0, "x,y,z");
+    doc.Records.erase(1);
+    doc.SetUpColumns(doc.FileName, doc.Records[0]);
+    doc.markModified();
+    EXPECT_EQ(doc.ColumnCount, 3u);
+
+    window.events.clear();
+    EXPECT_TRUE(doc.Undo());
+    EXPECT_EQ(doc.Records.toTexts(), (Texts{"a,b", "c,d"}));
+    EXPECT_EQ(doc.ColumnCount, 2u);
+    EXPECT_TRUE(doc.Modified);  // the undone state counts as a change
+    EXPECT_FALSE(doc.UndoArmed);
+    EXPECT_EQ(window.events.back(), "undo off");
+    EXPECT_FALSE(doc.Undo());  // the second undo: "Nothing to Undo"
+}
+
+TEST(Document, UndoCopySharesBytesAndSurvivesRewrites) {
+    CsvDocument doc;
+    doc.Records = lines({"one", "two"});
+    doc.TakeUndoCopy();
+    EXPECT_EQ(doc.UndoCopy[0].data(), doc.Records[0].data());  // views, not bytes
+    for (int i = 0; i < 100000; ++i)
+        doc.Records.set(1, "rewritten " + std::to_string(i));
+    EXPECT_EQ(doc.UndoCopy.toTexts(), (Texts{"one", "two"}));
+    EXPECT_EQ(doc.Records[1], "rewritten 99999");
+}
+
+TEST(RecordList, EditsKeepOtherViewsValid) {
+    RecordList list = lines({"a", "b", "c"});
+    list.insert(1, "x");
+    list.push_back(list[0]);  // a copy of its own record
+    list.erase(2);
+    EXPECT_EQ(list.toTexts(), (Texts{"a", "x", "c", "a"}));
+
+    RecordList other;
+    other.appendShared(list, 1, 2);
+    list.clear();
+    EXPECT_EQ(other.toTexts(), (Texts{"x", "c"}));  // the shared buffers live on
+    other.appendShared(other);
+    EXPECT_EQ(other.toTexts(), (Texts{"x", "c", "x", "c"}));
+}
+
+}  // namespace
+}  // namespace rivel

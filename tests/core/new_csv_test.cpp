@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "core/new_csv.h"
+
+namespace rivel {
+namespace {
+
+using Fields = std::vector<std::string>;
+
+struct SplitCase {
+    const char* name;
+    std::string line;
+    std::string separator;
+    Fields want;
+};
+
+const SplitCase kCases[] = {
+    {"empty_line_one_empty_field", "", ",", {""}},
+    {"trailing_separator", "a,b,", ",", {"a", "b", ""}},
+    {"leading_separator", ",a", ",", {"", "a"}},
+    {"empty_middle", "a,,b", ",", {"a", "", "b"}},
+    {"quoted_separator", "\"a,b\",c", ",", {"a,b", "c"}},
+    {"doubled_quote_inside", "\"a\"\"b\"", ",", {"a\"b"}},
+    {"empty_quotes", "\"\"", ",", {""}},
+    {"doubled_quote_outside_keeps_nothing", "x\"\"y", ",", {"xy"}},
+    {"quotes_toggle_mid_field", "ab\"c,d\"e", ",", {"abc,de"}},
+    {"doubled_quote_at_end_unterminated", "\"abc\"\"", ",", {"abc\""}},
+    {"unterminated_takes_rest", "\"a,b", ",", {"a,b"}},
+    {"spaces_stay", " \"a\" , b", ",", {" a ", " b"}},
+    {"semicolon", "a,b;c", ";", {"a,b", "c"}},
+    {"tab", "a,b\tc", "\t", {"a,b", "c"}},
+    {"two_char_separator_never_splits", "a;;b,c", ";;", {"a;;b,c"}},
+    {"empty_separator_never_splits", "a,b", "", {"a,b"}},
+    {"two_char_separator_quotes_still_removed", "\"a\",b", "ab", {"a,b"}},
+    {"quote_as_separator_never_splits", "a\"b\"c", "\"", {"abc"}},
+    {"quote_separator_without_quotes", "a,b", "\"", {"a,b"}},
+    {"only_separators", ",,,", ",", {"", "", "", ""}},
+    {"nul_byte_is_ordinary", std::string("a\0b,c", 5), ",", {std::string("a\0b", 3), "c"}},
+    {"cr_inside_field", "a\rb,c", ",", {"a\rb", "c"}},
+    {"high_bytes", "\xff\xfe,\xc3\xa9", ",", {"\xff\xfe", "\xc3\xa9"}},
+    {"quoted_then_unquoted_separator", "\"a\"b,c", ",", {"ab", "c"}},
+    {"separator_after_closing_quote_in_quoted_line", "\"x\",\"y,z\",", ",", {"x", "y,z", ""}},
+};
+
+class SplitTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitTest, FastAndReferenceAgree) {
+    const SplitCase& c = GetParam();
+    NewCSV split;
+    split.setSeparator(c.separator);
+    split.split(c.line);
+    EXPECT_EQ(split.fieldTexts(), c.want);
+    EXPECT_EQ(split.fieldCount(), c.want.size());
+    EXPECT_EQ(split.sourceString(), c.line);
+    EXPECT_EQ(splitReference(c.line, c.separator), c.want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SplitTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NewCSV, NewSplitterHoldsOneTwoThree) {
+    NewCSV split;
+    EXPECT_EQ(split.fieldTexts(), (Fields{"one", "two", "three"}));
+    EXPECT_EQ(split.separator(), ",");
+}
+
+TEST(NewCSV, ReadingBeyondTheFieldsThrows) {
+    NewCSV split;
+    split.split("a,b");
+    EXPECT_EQ(split.field(1), "b");
+    EXPECT_THROW(split.field(2), std::out_of_range);
+}
+
+TEST(NewCSV, FieldsOutliveTheCallersLine) {
+    NewCSV split;
+    {
+        std::string line = "\"a,b\",c,d";
+        split.split(line);
+        line.assign(line.size(), 'x');
+    }
+    EXPECT_EQ(split.fieldTexts(), (Fields{"a,b", "c", "d"}));
+}
+
+// Random lines over a small alphabet: the fast split must agree with the plain one.
+TEST(NewCSV, AgreesWithReferenceOnRandomLines) {
+    const char alphabet[] = {'a', ',', '"', ';', ' ', '\t'};
+    unsigned seed = 12345;
+    NewCSV split;
+    for (const char* sep : {",", ";", "\t", ",;", ""}) {
+        split.setSeparator(sep);
+        for (int n = 0; n < 3000; ++n) {
+            std::string line;
+            const int len = int(seed % 12);
+            for (int i = 0; i < len; ++i) {
+                seed = seed * 1103515245 + 12345;
+                line += alphabet[(seed >> 16) % sizeof alphabet];
+            }
+            seed = seed * 1103515245 + 12345;
+            split.split(line);
+            ASSERT_EQ(split.fieldTexts(), splitReference(line, sep)) << "line [" << line << "] sep [" << sep << "]";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace rivel
