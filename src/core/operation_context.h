@@ -46,6 +46,12 @@ public:
             errorLine("Row " + std::to_string(rowNumber) + ": " + std::string(record));
     }
 
+    // Empties the error list (when errors are shown) before an operation that reports failing records.
+    void clearErrorList() {
+        if (showErrors_)
+            clearErrors();
+    }
+
     virtual bool ask(Question) { return true; }
 
 protected:
@@ -53,6 +59,7 @@ protected:
     // The window processes its events here, shows `done` of `total`, and may requestStop().
     virtual void yield(std::size_t done, std::size_t total) {}
     virtual void errorLine(std::string line) {}
+    virtual void clearErrors() {}
 
 private:
     using Clock = std::chrono::steady_clock;
