@@ -1,0 +1,233 @@
+#include "operations/record_edit.h"
+
+#include <algorithm>
+
+namespace rivel {
+
+namespace {
+
+// Sorted, without repeats, without rows past the end.
+void normalise(std::vector<std::size_t>& rows, std::size_t size) {
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    rows.erase(std::lower_bound(rows.begin(), rows.end(), size), rows.end());
+}
+
+// Walks the selection once, yielding per row; true when a stop came first.
+// The rows come out in ascending order, as the window's gathering gives them.
+bool gather(std::size_t count, OperationContext& context) {
+    for (std::size_t done = 0; done < count; ++done)
+        if (context.tick(done, count))
+            return true;
+    return false;
+}
+
+void announce(const PhaseHook& phase, RecordEditPhase p) {
+    if (phase)
+        phase(p);
+}
+
+// Removes the lines at the sorted indexes `rows` in one pass over the views;
+// the removed views are appended to `removed` when given.
+void removeRows(RecordList& records, const std::vector<std::size_t>& rows, OperationContext& context,
+                std::vector<std::string_view>* removed) {
+    auto& views = records.views();
+    std::size_t next = 0, write = 0;
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        if (next < rows.size() && rows[next] == i) {
+            if (removed)
+                removed->push_back(views[i]);
+            context.tick(next, rows.size());  // no stop once the work has begun
+            ++next;
+            continue;
+        }
+        views[write++] = views[i];
+    }
+    views.resize(write);
+}
+
+}  // namespace
+
+DeleteRecordsResult DeleteRecords(CsvDocument& doc, std::vector<std::size_t> selected,
+                                  OperationContext& context, const PhaseHook& phase) {
+    DeleteRecordsResult result;
+    normalise(selected, doc.Records.size());
+    if (selected.empty()) {
+        result.nothingSelected = true;
+        return result;
+    }
+    doc.TakeUndoCopy();
+    announce(phase, RecordEditPhase::Gathering);
+    if (gather(selected.size(), context)) {
+        // Nothing was touched, so the modified flag stays as it was.
+        doc.DiscardUndoCopy();
+        result.stopped = true;
+        return result;
+    }
+    announce(phase, RecordEditPhase::Deleting);
+    removeRows(doc.Records, selected, context, nullptr);
+    result.deleted = selected.size();
+    result.allDeleted = doc.Records.empty();
+    doc.observer().rowCountChanged();
+    doc.markModified();
+    return result;
+}
+
+MoveRecordsResult MoveRecords(CsvDocument& doc, std::vector<std::size_t> selected, MoveTarget target,
+                              OperationContext& context, const PhaseHook& phase) {
+    MoveRecordsResult result;
+    normalise(selected, doc.Records.size());
+    if (selected.empty()) {
+        result.nothingSelected = true;
+        return result;
+    }
+    doc.TakeUndoCopy();
+    announce(phase, RecordEditPhase::Gathering);
+    if (gather(selected.size(), context)) {
+        doc.DiscardUndoCopy();
+        result.stopped = true;
+        return result;
+    }
+    announce(phase, RecordEditPhase::MovingFirstPass);
+    std::vector<std::string_view> moved;
+    moved.reserve(selected.size());
+    removeRows(doc.Records, selected, context, &moved);
+
+    announce(phase, RecordEditPhase::MovingSecondPass);
+    auto& views = doc.Records.views();
+    const auto at = target == MoveTarget::Top ? views.begin() : views.end();
+    views.insert(at, moved.begin(), moved.end());
+    for (std::size_t done = 0; done < moved.size(); ++done)
+        context.tick(done, moved.size());
+    result.moved = moved.size();
+    doc.observer().rowCountChanged();
+    doc.markModified();
+    return result;
+}
+
+std::string CopyRecordsText(const CsvDocument& doc, std::vector<std::size_t> selected) {
+    normalise(selected, doc.Records.size());
+    std::string text;
+    for (std::size_t row : selected) {
+        text += doc.Records[row];
+        text += "\r\n";
+    }
+    return text;
+}
+
+std::vector<std::string_view> ClipboardLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+        if (text[end] == '\r' && start < text.size() && text[start] == '\n')
+            ++start;
+    }
+    return lines;
+}
+
+PasteResult PasteRecords(CsvDocument& doc, std::string_view text, std::size_t cursorRow, PastePlace place) {
+    PasteResult result;
+    const auto lines = ClipboardLines(text);
+    if (lines.empty())
+        return result;
+    doc.TakeUndoCopy();
+    const std::size_t before = doc.Records.size();
+    std::size_t at = place == PastePlace::AtCursor ? cursorRow : cursorRow + 1;
+    at = std::min(at, before);
+    // Append (copying into the list's own arena), then rotate into place: one
+    // pass however many lines are pasted.
+    for (std::string_view line : lines)
+        doc.Records.push_back(line);
+    auto& views = doc.Records.views();
+    std::rotate(views.begin() + std::ptrdiff_t(at), views.begin() + std::ptrdiff_t(before), views.end());
+    result.pasted = lines.size();
+    result.firstRow = at;
+    doc.observer().rowCountChanged();
+    doc.markModified();
+    return result;
+}
+
+bool DragRecord(CsvDocument& doc, std::size_t from, std::size_t to) {
+    auto& views = doc.Records.views();
+    if (from == to || from >= views.size() || to >= views.size())
+        return false;
+    const auto first = views.begin();
+    if (from < to)
+        std::rotate(first + std::ptrdiff_t(from), first + std::ptrdiff_t(from + 1), first + std::ptrdiff_t(to + 1));
+    else
+        std::rotate(first + std::ptrdiff_t(to), first + std::ptrdiff_t(from), first + std::ptrdiff_t(from + 1));
+    doc.markModified();
+    return true;
+}
+
+std::optional<CellBeyondLine> EditCell(CsvDocument& doc, std::size_t row, std::size_t column,
+                                       std::string_view text, const QuoteSettings& quote) {
+    // A splitter of its own: the grid's shared one may be holding a row it shows.
+    NewCSV split;
+    split.setSeparator(doc.Separator);
+    split.split(row < doc.Records.size() ? doc.Records[row] : std::string_view());
+    if (row >= doc.Records.size() || column >= split.fieldCount())
+        return CellBeyondLine{row, column, split.fieldCount()};
+    std::vector<std::string_view> fields(split.fields().begin(), split.fields().end());
+    fields[column] = text;
+    doc.Records.set(row, JoinRecord(std::span<const std::string_view>(fields), doc.Separator, quote));
+    doc.markModified();
+    return std::nullopt;
+}
+
+std::vector<std::string> RecordFields(CsvDocument& doc, std::size_t row, std::size_t columns) {
+    std::vector<std::string> fields(columns);
+    if (row >= doc.Records.size())
+        return fields;
+    NewCSV& split = doc.splitter();
+    split.split(doc.Records[row]);
+    for (std::size_t c = 0; c < columns && c < split.fieldCount(); ++c)
+        fields[c] = split.field(c);
+    return fields;
+}
+
+ApplyRecordResult ApplyRecord(CsvDocument& doc, EditorMode mode, std::size_t currentIndex,
+                              std::span<const std::string> fields, const QuoteSettings& quote) {
+    ApplyRecordResult result;
+    std::string line;
+    std::vector<std::string_view> all(fields.begin(), fields.end());
+    // The editor has a box per column only; a line with more fields than that
+    // keeps the fields it has past the last column instead of losing them.
+    NewCSV split;
+    split.setSeparator(doc.Separator);
+    if (mode == EditorMode::Edit && currentIndex < doc.Records.size()) {
+        split.split(doc.Records[currentIndex]);
+        for (std::size_t c = all.size(); c < split.fieldCount(); ++c)
+            all.push_back(split.field(c));
+    }
+    JoinRecord(std::span<const std::string_view>(all), doc.Separator, quote, line);
+
+    const std::size_t size = doc.Records.size();
+    if (mode == EditorMode::Edit && currentIndex < size) {
+        doc.Records.set(currentIndex, line);
+        result.row = currentIndex;
+    } else if (mode == EditorMode::Insert && currentIndex < size) {
+        doc.Records.insert(currentIndex, line);
+        result.row = currentIndex;
+    } else {
+        doc.Records.push_back(line);
+        result.row = size;
+    }
+    if (doc.Records.size() != size)
+        doc.observer().rowCountChanged();
+    doc.markModified();
+    if (currentIndex == 0) {
+        result.recaptioned = true;
+        result.captionError = doc.RecaptionColumns();
+    }
+    return result;
+}
+
+}  // namespace rivel
