@@ -156,7 +156,12 @@ const IniFile::Section* IniFile::findSection(std::string_view name) const {
 }
 
 std::optional<std::string> IniFile::find(std::string_view section, std::string_view key) const {
-    if (const Section* s = findSection(section))
+    // A file written by hand may spell one section twice ("Options" and "options"):
+    // they are one section, so every header of that name is searched.
+    for (const Section& sec : sections_) {
+        if (&sec == &sections_[0] || !sameName(sec.name, section))
+            continue;
+        const Section* s = &sec;
         for (const auto& line : s->lines)
             if (!line.key.empty() && sameName(line.key, key)) {
                 std::string_view v = line.value;
@@ -165,6 +170,7 @@ std::optional<std::string> IniFile::find(std::string_view section, std::string_v
                     v = v.substr(1, v.size() - 2);
                 return std::string(v);
             }
+    }
     return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rivel::test {
 
@@ -24,5 +25,14 @@ private:
 };
 
 std::string readFile(const std::string& path);
+
+// One run of rivel-cli: its exit code and what it printed.
+struct CliRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+// Runs rivel-cli with `args` (each passed as one argument, no shell), `input` on stdin.
+CliRun runCli(const std::vector<std::string>& args, const std::string& input = {});
 
 }  // namespace rivel::test
