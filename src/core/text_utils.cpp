@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <vector>
 
 namespace rivel {
@@ -69,6 +71,220 @@ bool CopyFileTo(const std::string& source, const std::string& target) {
         ok = false;
     errno = e;
     return ok;
+}
+
+std::string_view LeftChars(std::string_view text, std::size_t n, const Encoding& encoding) {
+    return encoding.left(text, n);
+}
+
+std::string_view RightChars(std::string_view text, std::size_t n, const Encoding& encoding) {
+    return encoding.right(text, n);
+}
+
+std::string StripExt(std::string_view fileName) {
+    const auto slash = fileName.rfind('/');
+    const auto dot = fileName.rfind('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
+        return std::string(fileName);
+    return std::string(fileName.substr(0, dot));
+}
+
+std::string WithTrailingBackslash(std::string_view path) {
+    if (path.empty())
+        return {};
+    while (!path.empty() && path.back() == '/')
+        path.remove_suffix(1);
+    return std::string(path) + '/';
+}
+
+std::string ReplaceAll(std::string_view text, std::string_view find, std::string_view replacement) {
+    if (find.empty())
+        return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find(find, from)) != std::string_view::npos; from = at + find.size())
+        out.append(text.substr(from, at - from)).append(replacement);
+    out.append(text.substr(from));
+    return out;
+}
+
+std::string ReplaceAllText(std::string_view text, std::string_view find, std::string_view replacement,
+                           const Encoding& encoding) {
+    if (find.empty())
+        return std::string(text);
+    // Compare character by character in lower case; a lower-case form may have another
+    // byte length in UTF-8, so the output is cut from the original bytes by character offsets.
+    const auto lowered = [&](std::string_view s) {
+        std::u32string out = encoding.decode(s);
+        for (char32_t& c : out)
+            c = encoding.lower(c);
+        return out;
+    };
+    const std::u32string hay = lowered(text);
+    const std::u32string needle = lowered(find);
+    std::vector<std::size_t> offset;  // byte offset of every character, and the end
+    offset.reserve(hay.size() + 1);
+    for (std::size_t pos = 0; pos < text.size(); pos += encoding.charLength(text.substr(pos)))
+        offset.push_back(pos);
+    offset.push_back(text.size());
+
+    std::string out;
+    out.reserve(text.size());
+    std::size_t from = 0;
+    for (std::size_t at; (at = hay.find(needle, from)) != std::u32string::npos; from = at + needle.size())
+        out.append(text.substr(offset[from], offset[at] - offset[from])).append(replacement);
+    out.append(text.substr(offset[from]));
+    return out;
+}
+
+std::size_t FindLast(std::string_view text, std::string_view find, std::size_t pos) {
+    if (find.empty())
+        return std::string_view::npos;
+    return text.rfind(find, pos);
+}
+
+std::string Capitalize(std::string_view text, const Encoding& encoding) {
+    const std::size_t first = encoding.charLength(text);
+    return encoding.toUpper(text.substr(0, first)) + encoding.toLower(text.substr(first));
+}
+
+std::optional<int> ToInteger(std::string_view text) {
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    bool negative = false;
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    int base = 10;
+    if (!text.empty() && text[0] == '$') {
+        base = 16;
+        text.remove_prefix(1);
+    } else if (text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    if (text.empty())
+        return std::nullopt;
+    long long value = 0;
+    for (char c : text) {
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return std::nullopt;
+        value = value * base + digit;
+        if (value > (base == 16 ? 0xFFFFFFFFLL : 2147483648LL))
+            return std::nullopt;
+    }
+    if (base == 16)  // hexadecimal spells the 32 bits, as colours do: $FFFFFFFF is -1
+        value = static_cast<int>(static_cast<unsigned>(value));
+    if (negative)
+        value = -value;
+    if (value < INT_MIN || value > INT_MAX)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+bool IsInteger(std::string_view text) { return ToInteger(text).has_value(); }
+
+std::string PadLeft(std::string_view text, std::size_t width, std::string_view fill, const Encoding& encoding) {
+    const std::size_t count = encoding.charCount(text);
+    std::string out;
+    if (count < width && !fill.empty())
+        for (std::size_t i = count; i < width; ++i)
+            out.append(fill);
+    out.append(text);
+    return out;
+}
+
+std::string PadLeft(std::string_view text, std::size_t width, char fill, const Encoding& encoding) {
+    return PadLeft(text, width, std::string_view(&fill, 1), encoding);
+}
+
+int CharsetForCodePage(int codePage) {
+    switch (codePage) {
+    case 874: return 222;
+    case 932: return 128;
+    case 936: return 134;
+    case 950: return 136;
+    case 1250: return 238;
+    case 1251: return 204;
+    case 1252: return 0;
+    case 1253: return 161;
+    case 1254: return 162;
+    case 1255: return 177;
+    case 1256: return 178;
+    case 1257: return 186;
+    case 1258: return 163;
+    case 1361: return 130;
+    default: return 1;
+    }
+}
+
+std::string FontToString(const FontSpec& font) {
+    std::string out;
+    for (const std::string& field :
+         {std::to_string(font.color), std::to_string(font.height), font.name, std::to_string(font.pitch),
+          std::to_string(font.pixelsPerInch), std::to_string(font.size), std::to_string(font.charset)})
+        out.append(field).append("|");
+    for (bool style : {font.bold, font.italic, font.underline, font.strikeOut})
+        out += style ? 'y' : 'n';
+    return out;
+}
+
+namespace {
+
+// a * b / c rounded to the nearest integer, halves away from zero.
+int mulDiv(int a, int b, int c) {
+    if (c == 0)
+        return -1;
+    const long long p = static_cast<long long>(a) * b;
+    const long long q = (p < 0) != (c < 0) ? (p - c / 2) / c : (p + c / 2) / c;
+    return q < INT_MIN || q > INT_MAX ? -1 : static_cast<int>(q);
+}
+
+}  // namespace
+
+void StringToFont(std::string_view text, FontSpec& font) {
+    if (text.empty())
+        return;
+    std::size_t pos = 0;
+    // The next field: any "|" in front of it skipped, then up to the next "|".
+    const auto next = [&] {
+        while (pos < text.size() && text[pos] == '|')
+            ++pos;
+        const std::size_t end = std::min(text.find('|', pos), text.size());
+        const std::string_view field = text.substr(pos, end - pos);
+        pos = end;
+        return field;
+    };
+    const auto number = [&](int& target) {
+        const auto value = ToInteger(next());
+        if (value)
+            target = *value;
+        return value.has_value();
+    };
+    if (!number(font.color) || !number(font.height))
+        return;
+    font.name = std::string(next());
+    if (!number(font.pitch) || !number(font.pixelsPerInch) || !number(font.size))
+        return;
+    font.height = -mulDiv(font.size, font.pixelsPerInch, 72);
+    if (!number(font.charset))
+        return;
+    if (pos < text.size())
+        ++pos;  // the "|" after the character set
+    font.bold = font.italic = font.underline = font.strikeOut = false;
+    bool* styles[] = {&font.bold, &font.italic, &font.underline, &font.strikeOut};
+    for (bool* style : styles)
+        if (pos < text.size())
+            *style = text[pos++] == 'y';
 }
 
 }  // namespace rivel

@@ -1,5 +1,7 @@
 #include "files/ini_file.h"
 
+#include "core/text_utils.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -12,10 +14,33 @@ namespace rivel {
 
 namespace {
 
+char foldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+// Names compare without regard to the case of ASCII letters, whatever the locale.
 bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return foldAscii(x) == foldAscii(y); });
+}
+
+// A line break in a name or value would end the line early and start a key or section
+// of its own in the file; it is written as a space.
+std::string oneLine(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return out;
+}
+
+// The reader trims spaces around a value and takes one pair of matching quotes off it,
+// so a value that would lose something that way is written inside one more pair.
+std::string protectValue(std::string_view value) {
+    std::string out = oneLine(value);
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t'; };
+    const bool quoted = out.size() >= 2 && (out.front() == '"' || out.front() == '\'') && out.back() == out.front();
+    if (!out.empty() && (isSpace(out.front()) || isSpace(out.back()) || quoted))
+        out = '"' + out + '"';
+    return out;
 }
 
 std::string_view trimSpaces(std::string_view s) {
@@ -28,46 +53,7 @@ std::string_view trimSpaces(std::string_view s) {
 
 }  // namespace
 
-std::optional<int> parseInteger(std::string_view text) {
-    text = trimSpaces(text);
-    bool negative = false;
-    if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
-        negative = text[0] == '-';
-        text.remove_prefix(1);
-    }
-    int base = 10;
-    if (!text.empty() && text[0] == '$') {
-        base = 16;
-        text.remove_prefix(1);
-    } else if (text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        base = 16;
-        text.remove_prefix(2);
-    }
-    if (text.empty())
-        return std::nullopt;
-    long long value = 0;
-    for (char c : text) {
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            return std::nullopt;
-        value = value * base + digit;
-        if (value > (base == 16 ? 0xFFFFFFFFLL : 2147483648LL))
-            return std::nullopt;
-    }
-    if (base == 16)  // hexadecimal spells the 32 bits, as colours do: $FFFFFFFF is -1
-        value = static_cast<int>(static_cast<unsigned>(value));
-    if (negative)
-        value = -value;
-    if (value < INT_MIN || value > INT_MAX)
-        return std::nullopt;
-    return static_cast<int>(value);
-}
+std::optional<int> parseInteger(std::string_view text) { return ToInteger(trimSpaces(text)); }
 
 bool IniFile::load() {
     sections_.clear();
@@ -85,6 +71,7 @@ bool IniFile::load() {
 void IniFile::setText(std::string_view text) {
     sections_.clear();
     sections_.push_back({});
+    std::size_t current = 0;  // the section that takes the next lines
     std::size_t pos = 0;
     while (pos <= text.size()) {
         std::size_t end = text.find('\n', pos);
@@ -95,12 +82,20 @@ void IniFile::setText(std::string_view text) {
             raw.remove_suffix(1);
         const std::string_view line = trimSpaces(raw);
         if (!line.empty() && line.front() == '[' && line.find(']') != std::string_view::npos) {
-            sections_.push_back({std::string(trimSpaces(line.substr(1, line.find(']') - 1))), {}});
+            // A section named twice ("Options" and "options") is one section: the keys under
+            // the second header join the first, so no key hides behind another header.
+            const std::string_view name = trimSpaces(line.substr(1, line.find(']') - 1));
+            if (const Section* existing = findSection(name)) {
+                current = static_cast<std::size_t>(existing - sections_.data());
+            } else {
+                sections_.push_back({std::string(name), {}});
+                current = sections_.size() - 1;
+            }
         } else if (const auto eq = line.find('='); eq != std::string_view::npos && eq > 0 && line[0] != ';') {
-            sections_.back().lines.push_back(
+            sections_[current].lines.push_back(
                 {std::string(trimSpaces(line.substr(0, eq))), std::string(trimSpaces(line.substr(eq + 1)))});
         } else if (end < text.size() || !raw.empty()) {
-            sections_.back().lines.push_back({{}, std::string(raw)});
+            sections_[current].lines.push_back({{}, std::string(raw)});
         }
         pos = end + 1;
     }
@@ -123,6 +118,8 @@ std::string IniFile::text() const {
 }
 
 bool IniFile::saveAs(const std::string& path) const {
+    if (path.empty())
+        return false;
     const std::string temp = path + ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
@@ -182,7 +179,7 @@ std::string IniFile::readString(std::string_view section, std::string_view key, 
 
 int IniFile::readInteger(std::string_view section, std::string_view key, int def) const {
     if (auto v = find(section, key))
-        if (auto n = parseInteger(*v))
+        if (auto n = ToInteger(*v))
             return *n;
     return def;
 }
@@ -196,19 +193,19 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
         sections_.push_back({});
     Section* s = findSection(section);
     if (!s) {
-        sections_.push_back({std::string(section), {}});
+        sections_.push_back({oneLine(section), {}});
         s = &sections_.back();
     }
     for (auto& line : s->lines)
         if (!line.key.empty() && sameName(line.key, key)) {
-            line.value = value;
+            line.value = protectValue(value);
             return;
         }
     // New keys go after the last key of the section, before trailing blank lines.
     auto at = s->lines.end();
     while (at != s->lines.begin() && std::prev(at)->key.empty() && std::prev(at)->value.empty())
         --at;
-    s->lines.insert(at, {std::string(key), std::string(value)});
+    s->lines.insert(at, {oneLine(key), protectValue(value)});
 }
 
 void IniFile::writeInteger(std::string_view section, std::string_view key, int value) {

@@ -6,7 +6,10 @@
 //
 // The file is read once by load() and written whole by save(); between the two
 // it lives in memory. Lines the reader does not understand (comments, blank
-// lines) are kept in place.
+// lines) are kept in place. A section whose header appears twice in the file is
+// read as one. Spaces around a value and one pair of matching quotes are not part
+// of it, so the writer quotes a value that has them; a line break in a written
+// value becomes a space.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,8 +63,8 @@ private:
     std::vector<Section> sections_;  // sections_[0] holds lines before the first header (name "")
 };
 
-// Converts a whole text to a 32-bit integer: decimal with an optional sign, or
-// hexadecimal written "$1F" or "0x1F". None when it does not convert.
+// Converts a whole text to a 32-bit integer (spaces around it allowed): decimal with an
+// optional sign, or hexadecimal written "$1F" or "0x1F". None when it does not convert.
 std::optional<int> parseInteger(std::string_view text);
 
 }  // namespace rivel
