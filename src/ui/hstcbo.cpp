@@ -1,0 +1,112 @@
+#include "ui/hstcbo.h"
+
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+#include "files/ini_file.h"
+
+namespace rivel::ui {
+
+namespace {
+std::string bytes(const QString& s) { return s.toUtf8().toStdString(); }
+QString text(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+}  // namespace
+
+THistoryComboBox::THistoryComboBox(QWidget* parent) : QComboBox(parent) {
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);  // the history is kept by AddHistoryItem only
+}
+
+void THistoryComboBox::bind(IniFile* ini, const QString& section, const QString& prefix, int maxLength) {
+    iniFile = ini;
+    SaveSection = section;
+    Prefix = prefix;
+    MaxHistoryLength = maxLength;
+}
+
+QStringList THistoryComboBox::history() const {
+    QStringList entries;
+    for (int i = 0; i < count(); ++i)
+        entries.append(itemText(i));
+    return entries;
+}
+
+void THistoryComboBox::setHistory(const QStringList& entries) {
+    const QString current = currentText();
+    QSignalBlocker block(this);
+    clear();
+    addItems(entries);
+    setCurrentIndex(-1);
+    setEditText(current);
+}
+
+void THistoryComboBox::showText(const QString& shown) {
+    setEditText(shown);
+    if (!AutoSelect && lineEdit())
+        lineEdit()->selectAll();
+}
+
+void THistoryComboBox::AddHistoryItem(const QString& entry) {
+    if (entry.isEmpty())
+        return;
+    QStringList entries = history();
+    entries.removeAll(entry);
+    entries.prepend(entry);
+    while (entries.size() > MaxHistoryLength)
+        entries.removeLast();
+    setHistory(entries);
+    showText(entries.front());
+}
+
+void THistoryComboBox::DeleteHistoryItem(int index) {
+    if (index < 0 || index >= count())
+        return;
+    QStringList entries = history();
+    entries.removeAt(index);
+    setHistory(entries);  // keeps the text shown
+    if (!entries.isEmpty())
+        showText(entries.front());
+}
+
+void THistoryComboBox::LoadHistory() {
+    if (!iniFile)
+        return;
+    const std::string section = bytes(SaveSection);
+    const int stored = iniFile->readInteger(section, "Count", MaxHistoryLength);
+    const QString defaultText = text(iniFile->readString(section, "DefaultText"));
+    QStringList loaded;
+    for (int i = 0; i < stored; ++i) {
+        const std::string entry = iniFile->readString(section, bytes(Prefix) + std::to_string(i));
+        if (entry.empty())
+            break;
+        loaded.append(text(entry));
+    }
+    // Stored entries go on top, in their stored order; an entry the box already
+    // holds takes its stored place.
+    QStringList entries = loaded;
+    for (const QString& existing : history())
+        if (!entries.contains(existing))
+            entries.append(existing);
+    while (entries.size() > MaxHistoryLength)
+        entries.removeLast();
+    setHistory(entries);
+    if (entries.isEmpty())
+        return;
+    showText(ShowText && !defaultText.isEmpty() ? defaultText : entries.front());
+}
+
+void THistoryComboBox::SaveHistory() {
+    if (!iniFile)
+        return;
+    AddHistoryItem(currentText());
+    const std::string section = bytes(SaveSection);
+    const QStringList entries = history();
+    iniFile->eraseSection(section);
+    iniFile->writeInteger(section, "Count", int(entries.size()));
+    iniFile->writeString(section, "DefaultText", entries.isEmpty() ? std::string() : bytes(entries.front()));
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        iniFile->writeString(section, bytes(Prefix) + std::to_string(i), bytes(entries[i]));
+    iniFile->save();
+}
+
+}  // namespace rivel::ui
