@@ -1,0 +1,41 @@
+#include "operations/column_structure.h"
+
+namespace rivel {
+
+RewriteResult SetNewColumnOrder(CsvDocument& doc, const std::vector<std::size_t>& order, const QuoteSettings& quote,
+                                OperationContext& context) {
+    FieldMap map(order.begin(), order.end());
+    context.clearErrorList();
+    return RebuildAside(doc, map, quote, context);
+}
+
+FieldMap MoveColumnMap(std::size_t columns, std::size_t source, std::size_t target) {
+    FieldMap map;
+    for (std::size_t p = 0; p < columns; ++p)
+        map.push_back(std::ptrdiff_t(p));
+    if (source >= columns || target >= columns)
+        return map;
+    const auto s = std::ptrdiff_t(source), t = std::ptrdiff_t(target);
+    if (t < s) {
+        map[target] = s;
+        for (std::ptrdiff_t p = t + 1; p <= s; ++p)
+            map[std::size_t(p)] = p - 1;
+    } else if (s < t) {
+        map[target] = s;
+        for (std::ptrdiff_t p = s; p < t; ++p)
+            map[std::size_t(p)] = p + 1;
+    }
+    return map;
+}
+
+RewriteResult MoveColumn(CsvDocument& doc, std::size_t source, std::size_t target, const QuoteSettings& quote,
+                         OperationContext& context) {
+    if (source == target)
+        return {};
+    for (std::size_t c : {source, target})
+        if (auto refusal = CheckColumn(doc, c))
+            return refused(*refusal);
+    return RebuildAside(doc, MoveColumnMap(doc.ColumnCount, source, target), quote, context);
+}
+
+}  // namespace rivel

@@ -1,0 +1,282 @@
+#include "operations/rewrite.h"
+
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+
+namespace rivel {
+
+namespace {
+
+long long millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::size_t firstRecordFieldCount(const CsvDocument& doc) {
+    if (doc.Records.empty())
+        return 0;
+    NewCSV split;
+    split.setSeparator(doc.Separator);
+    split.split(doc.Records[0]);
+    return split.fieldCount();
+}
+
+}  // namespace
+
+RowScope RowScope::selectedRows(std::vector<std::size_t> rows, Walk walk) {
+    RowScope scope;
+    scope.kind = Kind::SelectedRows;
+    scope.walk = walk;
+    scope.selected = std::move(rows);
+    return scope;
+}
+
+bool ColumnScope::selected(std::size_t p, std::size_t gridColumns, bool beyondGrid) const {
+    switch (kind) {
+    case Kind::One:
+        return p == column;
+    case Kind::AllColumns:
+        return beyondGrid || p < gridColumns;
+    case Kind::CheckedColumns:
+        return p < gridColumns && p < checked.size() && checked[p];
+    }
+    return false;
+}
+
+std::string_view RecordFields::operator[](std::size_t i) const {
+    if (i >= fields_.size())
+        throw std::out_of_range("field index out of range");
+    return fields_[i];
+}
+
+void RecordFields::set(std::size_t i, std::string_view text) {
+    if (i >= fields_.size())
+        throw std::out_of_range("field index out of range");
+    fields_[i] = text;
+}
+
+std::string& RecordFields::replace(std::size_t i) {
+    if (i >= fields_.size())
+        throw std::out_of_range("field index out of range");
+    const std::size_t slot = pending_.size();
+    if (slot == buffers_.size())
+        buffers_.emplace_back();
+    buffers_[slot].clear();
+    pending_.emplace_back(i, slot);
+    return buffers_[slot];
+}
+
+std::optional<std::string_view> RecordFields::source(std::ptrdiff_t source) const {
+    if (source == kFirstPart)
+        return first_;
+    if (source == kSecondPart)
+        return second_;
+    if (source < 0 || std::size_t(source) >= fields_.size())
+        return std::nullopt;
+    return fields_[std::size_t(source)];
+}
+
+void RecordFields::reset(std::size_t row, std::span<const std::string_view> fields) {
+    row_ = row;
+    fields_.assign(fields.begin(), fields.end());
+    pending_.clear();
+    first_ = second_ = {};
+}
+
+void RecordFields::settle() {
+    for (const auto& [field, slot] : pending_)
+        fields_[field] = buffers_[slot];
+    pending_.clear();
+}
+
+RewriteResult refused(std::string text, bool warning) {
+    RewriteResult r;
+    r.message = std::move(text);
+    r.warning = warning;
+    return r;
+}
+
+std::size_t JoinWithMap(const RecordFields& fields, const FieldMap& map, std::size_t positions,
+                        std::string_view separator, const QuoteSettings& quote, std::string& out) {
+    std::size_t missing = 0;
+    for (std::size_t p = 0; p < positions; ++p) {
+        const std::ptrdiff_t from = p < map.size() ? map[p] : std::ptrdiff_t(p);
+        const auto field = fields.source(from);
+        if (!field) {
+            ++missing;  // neither separator nor field
+            continue;
+        }
+        if (p > 0)
+            out.append(separator);
+        QuoteField(*field, separator, quote, out);
+    }
+    return missing;
+}
+
+FieldRewriter::FieldRewriter(const CsvDocument& doc, const QuoteSettings& quote, RecordSpan span, FieldMap map,
+                             Misfit misfit, FieldRule rule, OperationContext& context)
+    : quote_(quote),
+      separator_(doc.Separator),
+      span_(span),
+      map_(std::move(map)),
+      misfit_(misfit),
+      rule_(std::move(rule)),
+      context_(context),
+      gridColumns_(doc.ColumnCount) {
+    split_.setSeparator(separator_);
+    if (map_.empty() && span_ != RecordSpan::OwnFields) {
+        const std::size_t n =
+            span_ == RecordSpan::GridColumns ? gridColumns_ : firstRecordFieldCount(doc) + 1;
+        for (std::size_t p = 0; p < n; ++p)
+            map_.push_back(std::ptrdiff_t(p));
+    }
+}
+
+bool FieldRewriter::operator()(std::size_t row, std::string_view line, std::string& out) {
+    split_.split(line);
+    fields_.reset(row, split_.fields());
+    if (rule_) {
+        try {
+            rule_(fields_);
+        } catch (const std::out_of_range&) {
+            return false;
+        }
+        fields_.settle();
+    }
+    if (span_ == RecordSpan::OwnFields && map_.empty()) {
+        JoinRecord(std::span<const std::string_view>(fields_.fields_), separator_, quote_, out);
+        return true;
+    }
+    // Over its own fields a record shorter than the map is still walked to the
+    // map's end: the map is a permutation of the grid's columns, and stopping at
+    // the record's own count would drop the fields the map moves beyond it
+    // (moving column 1 to 3 on ⟨x,y⟩ would write ⟨y⟩ and lose x; it gives ⟨y,x⟩).
+    const std::size_t positions =
+        span_ == RecordSpan::OwnFields ? std::max(fields_.count(), map_.size()) : map_.size();
+    const std::size_t missing = JoinWithMap(fields_, map_, positions, separator_, quote_, out);
+    if (missing == 0)
+        return true;
+    if (misfit_ == Misfit::RecordLevel)
+        return false;
+    misfits_ += missing;
+    if (misfit_ == Misfit::FieldLevelReported)
+        for (std::size_t i = 0; i < missing; ++i)
+            context_.addErrorLine(row + 1, line);
+    return true;
+}
+
+RewriteResult RewriteInPlace(CsvDocument& doc, const InPlaceOptions& options, const LineRule& rule,
+                             OperationContext& context) {
+    const auto started = std::chrono::steady_clock::now();
+    RewriteResult r;
+    r.ran = true;
+    const bool wasModified = doc.Modified;
+    if (options.clearsErrorList)
+        context.clearErrorList();
+    doc.TakeUndoCopy();
+
+    const RowScope& scope = options.rows;
+    const bool selectedRows = scope.kind == RowScope::Kind::SelectedRows;
+    const std::size_t total = selectedRows ? scope.selected.size() : doc.Records.size();
+    if (selectedRows && scope.walk == RowScope::Walk::Consuming && total == 0)
+        r.message = kNothingSelected;  // and the run finishes as a completed one
+
+    std::string out;
+    std::size_t k = 0;
+    for (; k < total; ++k) {
+        if (context.tick(k, total)) {
+            r.stopped = true;
+            break;
+        }
+        const std::size_t row = selectedRows ? scope.selected[k] : k;
+        if (row >= doc.Records.size() || (row == 0 && scope.skipFirstRecord))
+            continue;
+        const std::string_view line = doc.Records[row];
+        out.clear();
+        ++r.processed;
+        if (rule(row, line, out)) {
+            doc.Records.set(row, out);
+        } else {
+            ++r.failed;
+            context.addErrorLine(row + 1, line);
+        }
+    }
+
+    if (selectedRows) {
+        if (scope.walk == RowScope::Walk::Collecting)
+            r.selectionAfter = scope.selected;
+        else
+            r.selectionAfter.assign(scope.selected.begin() + std::ptrdiff_t(k), scope.selected.end());
+    }
+
+    if (r.stopped && options.stop == StopEffect::Undo) {
+        r.stopText = kStoppedUndone;
+        doc.Undo();
+        r.columnsChanged = true;
+        // The records are as before the command, so is the modified flag: a
+        // document with unsaved changes before the command must not look saved.
+        if (!options.stopLeavesModified)
+            doc.SetFileName(doc.FileName, wasModified);
+    } else {
+        if (r.stopped)
+            r.stopText = kStoppedKeptDone;
+        if (options.changesColumns) {
+            FinishColumnChange(doc);
+            r.columnsChanged = true;
+        } else {
+            doc.markModified();
+        }
+    }
+    r.elapsedMs = millisecondsSince(started);
+    return r;
+}
+
+RewriteResult RewriteFieldsInPlace(CsvDocument& doc, const InPlaceOptions& options, const QuoteSettings& quote,
+                                   RecordSpan span, FieldMap map, Misfit misfit, FieldRule rule,
+                                   OperationContext& context) {
+    FieldRewriter rewriter(doc, quote, span, std::move(map), misfit, std::move(rule), context);
+    RewriteResult r = RewriteInPlace(doc, options, rewriter.asLineRule(), context);
+    r.failed += rewriter.misfits();
+    return r;
+}
+
+RewriteResult RebuildAside(CsvDocument& doc, const FieldMap& map, const QuoteSettings& quote,
+                           OperationContext& context) {
+    const auto started = std::chrono::steady_clock::now();
+    RewriteResult r;
+    r.ran = true;
+    doc.TakeUndoCopy();
+    FieldRewriter rewriter(doc, quote, RecordSpan::OwnFields, map, Misfit::FieldLevelReported, nullptr, context);
+
+    const std::size_t total = doc.Records.size();
+    RecordList fresh;
+    fresh.reserve(total);
+    std::string out;
+    for (std::size_t k = 0; k < total; ++k) {
+        if (context.tick(k, total)) {
+            r.stopped = true;
+            break;
+        }
+        out.clear();
+        rewriter(k, doc.Records[k], out);
+        fresh.push_back(out);
+        ++r.processed;
+    }
+    r.failed = rewriter.misfits();
+    if (r.stopped) {
+        r.stopText = kStoppedAside;  // the new lines are dropped
+    } else {
+        doc.Records = std::move(fresh);
+        FinishColumnChange(doc);
+        r.columnsChanged = true;
+    }
+    r.elapsedMs = millisecondsSince(started);
+    return r;
+}
+
+void FinishColumnChange(CsvDocument& doc) {
+    doc.SetUpColumns(doc.FileName, doc.Records.empty() ? std::string_view() : doc.Records[0]);
+    doc.markModified();
+}
+
+}  // namespace rivel

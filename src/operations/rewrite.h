@@ -1,0 +1,224 @@
+#pragma once
+// The record rewrite shared by every column and cell operation.
+//
+// An operation names the rows it touches (RowScope), and for each record either
+// gives a new line directly (a LineRule) or changes fields (a FieldRule) that
+// are then joined again over a record span or a FieldMap. Two forms run it:
+//
+//   RewriteInPlace  writes each new line back at its index as it goes; a stop
+//                   undoes everything or keeps what is done (StopEffect).
+//   RebuildAside    builds a complete new list and swaps it in at the end; a
+//                   stop drops the new list, so the records are as before.
+//
+// Both take the undo copy first, tick the context once per record and end with
+// the document marked modified (and the columns set up again when the
+// operation changed them). The caller shows RewriteResult::stopText, if any.
+//
+// Records whose field count does not fit (a field index at or beyond the
+// record's own count) are treated as the operation's Misfit says:
+//   RecordLevel  the record stays exactly as it was and is listed once
+//                ("Row n: record", n counted from 1);
+//   FieldLevel   a FieldMap position whose source is missing writes nothing,
+//                neither separator nor field; FieldLevelReported lists the
+//                record once per such position.
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/document.h"
+#include "core/operation_context.h"
+#include "core/quoting.h"
+
+namespace rivel {
+
+// The three stop texts.
+inline constexpr const char* kStoppedUndone = "Stopped by User";            // the records are put back
+inline constexpr const char* kStoppedAside = "Stopped by user";             // nothing was written
+inline constexpr const char* kStoppedKeptDone = "Proccess stopped by user";  // done records keep their change
+inline constexpr const char* kNothingSelected = "Nothing selected";
+
+// Which rows an operation walks.
+struct RowScope {
+    enum class Kind { AllRows, SelectedRows };
+    // Consuming: each processed row is deselected; afterwards the rows not reached
+    // stay selected. Collecting: every taken row is selected again at the end.
+    enum class Walk { Consuming, Collecting };
+
+    Kind kind = Kind::AllRows;
+    Walk walk = Walk::Collecting;
+    std::vector<std::size_t> selected;  // grid rows selected when the command starts
+    bool skipFirstRecord = false;       // leave record 0 (the caption row) out
+
+    static RowScope allRows() { return {}; }
+    static RowScope selectedRows(std::vector<std::size_t> rows, Walk walk);
+};
+
+// Which columns a cell operation works on: one column, every column, or the
+// checked items of a check list turned into a mask by grid position.
+struct ColumnScope {
+    enum class Kind { One, AllColumns, CheckedColumns };
+    Kind kind = Kind::One;
+    std::size_t column = 0;
+    std::vector<bool> checked;  // by grid position
+
+    static ColumnScope one(std::size_t c) { return {Kind::One, c, {}}; }
+    static ColumnScope allColumns() { return {Kind::AllColumns, 0, {}}; }
+    static ColumnScope checkedColumns(std::vector<bool> mask) { return {Kind::CheckedColumns, 0, std::move(mask)}; }
+
+    // Whether field position `p` is in scope; `gridColumns` bounds AllColumns unless
+    // `beyondGrid` (a field beyond the grid's columns is never a checked one).
+    bool selected(std::size_t p, std::size_t gridColumns, bool beyondGrid = false) const;
+};
+
+// The fields a rebuilt line consists of, when no FieldMap says otherwise.
+enum class RecordSpan {
+    OwnFields,           // every field the splitter returned for the record
+    GridColumns,         // positions 0 .. ColumnCount - 1; the surplus is dropped
+    FirstRecordPlusOne,  // as many positions as record 0 has fields, plus one
+};
+
+// One entry per output position: the index of the source field, or a marker for
+// the two parts of a split field.
+using FieldMap = std::vector<std::ptrdiff_t>;
+inline constexpr std::ptrdiff_t kFirstPart = -1;
+inline constexpr std::ptrdiff_t kSecondPart = -2;
+
+enum class Misfit { RecordLevel, FieldLevel, FieldLevelReported };
+
+// The fields of the record being rewritten. Reading a field the record lacks
+// throws std::out_of_range, which makes the record fail at record level.
+class RecordFields {
+public:
+    std::size_t count() const { return fields_.size(); }
+    bool has(std::size_t i) const { return i < fields_.size(); }
+    std::string_view operator[](std::size_t i) const;
+    std::size_t row() const { return row_; }
+
+    // Field i becomes `text`, which must outlive the record's rewrite (the
+    // operation's own parameters, or a part of another field of this record).
+    void set(std::size_t i, std::string_view text);
+    // A buffer that becomes field i; fill it after the call. Views taken from the
+    // record's fields stay valid while it is filled.
+    std::string& replace(std::size_t i);
+    // The two parts of a split field, written at the FieldMap markers.
+    void setParts(std::string_view first, std::string_view second) {
+        first_ = first;
+        second_ = second;
+    }
+
+    // Field at map entry `source` (a field index or a part marker); none when the record lacks it.
+    std::optional<std::string_view> source(std::ptrdiff_t source) const;
+
+private:
+    friend class FieldRewriter;
+    void reset(std::size_t row, std::span<const std::string_view> fields);
+    void settle();
+
+    std::size_t row_ = 0;
+    std::vector<std::string_view> fields_;
+    std::deque<std::string> buffers_;  // a deque: growing it never moves a buffer
+    std::vector<std::pair<std::size_t, std::size_t>> pending_;  // field, buffer
+    std::string_view first_, second_;
+};
+
+// Changes the fields of one record. Throwing std::out_of_range (by reading a
+// missing field) leaves the record unchanged and lists it.
+using FieldRule = std::function<void(RecordFields&)>;
+// Writes the new line of record `row` into `out` (cleared for it); false leaves
+// the record unchanged and lists it.
+using LineRule = std::function<bool(std::size_t row, std::string_view line, std::string& out)>;
+
+enum class StopEffect {
+    Undo,      // "Stopped by User": the undo copy is put back
+    KeepDone,  // "Proccess stopped by user": done records keep their change
+};
+
+struct InPlaceOptions {
+    RowScope rows;
+    StopEffect stop = StopEffect::Undo;
+    // After a stop that undid the work the document keeps the modified flag the
+    // undo gives it (Delete Columns, Copy Column, Edit Column) instead of the one it had before.
+    bool stopLeavesModified = false;
+    bool clearsErrorList = true;
+    bool changesColumns = false;  // the columns are set up again from record 0 at the end
+};
+
+struct RewriteResult {
+    bool ran = false;             // false: a precondition refused the command and nothing changed
+    std::string message;          // the refusal or notice to show (information box), or empty
+    bool warning = false;         // show `message` as a warning instead
+    std::size_t processed = 0;    // records walked
+    std::size_t failed = 0;       // records or positions that did not fit
+    bool stopped = false;
+    std::string stopText;         // shown when stopped
+    bool columnsChanged = false;  // the columns were set up again (or, stopped, by the undo)
+    std::vector<std::size_t> selectionAfter;  // rows selected afterwards (selected-rows runs)
+    long long elapsedMs = 0;
+};
+
+// A refusal: nothing ran, `text` is shown.
+RewriteResult refused(std::string text, bool warning = false);
+
+// The in-place rewrite with a rule that builds whole lines.
+RewriteResult RewriteInPlace(CsvDocument& doc, const InPlaceOptions& options, const LineRule& rule,
+                             OperationContext& context);
+
+// Turns a FieldRule into a LineRule: split with the current separator, apply the
+// rule (if any), join the output positions. Without a map the positions are the
+// identity over `span`. With a map they are the map's entries, except for the
+// span OwnFields, where they run over the record's own field count (at least
+// the map's size) and the positions beyond the map keep their own field.
+class FieldRewriter {
+public:
+    FieldRewriter(const CsvDocument& doc, const QuoteSettings& quote, RecordSpan span, FieldMap map,
+                  Misfit misfit, FieldRule rule, OperationContext& context);
+    bool operator()(std::size_t row, std::string_view line, std::string& out);
+    // Map positions whose source field was missing (FieldLevel misfits).
+    std::size_t misfits() const { return misfits_; }
+    LineRule asLineRule() {
+        return [this](std::size_t row, std::string_view line, std::string& out) { return (*this)(row, line, out); };
+    }
+
+private:
+    QuoteSettings quote_;
+    std::string separator_;
+    RecordSpan span_;
+    FieldMap map_;
+    Misfit misfit_;
+    FieldRule rule_;
+    OperationContext& context_;
+    std::size_t gridColumns_;
+    std::size_t misfits_ = 0;
+    NewCSV split_;
+    RecordFields fields_;
+};
+
+// Field rewrite in place: the common form of the cell and column operations.
+RewriteResult RewriteFieldsInPlace(CsvDocument& doc, const InPlaceOptions& options, const QuoteSettings& quote,
+                                   RecordSpan span, FieldMap map, Misfit misfit, FieldRule rule,
+                                   OperationContext& context);
+
+// Joins `map` over the fields of one record: the separator (from position 1 on)
+// and the quoted source field per position. A position whose source is missing
+// writes nothing and is counted in the return value.
+std::size_t JoinWithMap(const RecordFields& fields, const FieldMap& map, std::size_t positions,
+                        std::string_view separator, const QuoteSettings& quote, std::string& out);
+
+// The rebuild aside: every record is rebuilt over its own field count (at
+// least the map's size) with `map` (positions beyond the map keep their field) into a new list that
+// replaces the records at the end, followed by the column set-up. Missing
+// source fields are listed once per position. A stop ("Stopped by user")
+// drops the new list.
+RewriteResult RebuildAside(CsvDocument& doc, const FieldMap& map, const QuoteSettings& quote,
+                           OperationContext& context);
+
+// The end of a command that changed the column structure: the columns are set
+// up from record 0 and the document is marked modified.
+void FinishColumnChange(CsvDocument& doc);
+
+}  // namespace rivel

@@ -1,0 +1,84 @@
+#include "files/save.h"
+#include "operations/split.h"
+
+namespace rivel {
+
+namespace {
+
+bool prefixUsable(const std::string& prefix) { return prefix.find('?') != std::string::npos; }
+
+std::string withMark(std::string prefix, char mark) {
+    for (char& c : prefix)
+        if (c == '?')
+            c = mark;
+    return prefix;
+}
+
+}  // namespace
+
+SplitFileNames SplitFileNamesFor(const std::string& fileName, const std::string& prefix) {
+    const std::size_t slash = fileName.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+    return {folder + withMark(prefix, '1') + name, folder + withMark(prefix, '2') + name};
+}
+
+SplitFileResult PreviewSplitFileNames(const CsvDocument& doc, const std::string& prefix) {
+    SplitFileResult result;
+    if (!doc.isOpen() || !prefixUsable(prefix)) {
+        result.message = kPreviewNothingToDo;
+        return result;
+    }
+    result.ran = true;
+    result.names = SplitFileNamesFor(doc.FileName, prefix);
+    return result;
+}
+
+SplitFileResult SplitFile(const CsvDocument& doc, std::size_t startColumn, const std::string& prefix,
+                          const QuoteSettings& quote, OperationContext& context) {
+    SplitFileResult result;
+    if (!doc.isOpen() || startColumn == 0 || startColumn >= doc.ColumnCount || !prefixUsable(prefix)) {
+        result.message = kSplitFileNothingToDo;
+        return result;
+    }
+    result.ran = true;
+    context.clearErrorList();
+    NewCSV split;
+    split.setSeparator(doc.Separator);
+    RecordList firstLines, secondLines;
+    std::string first, second;
+    const std::size_t total = doc.Records.size();
+    for (std::size_t k = 0; k < total; ++k) {
+        context.tick(k, total);  // the file split cannot be stopped
+        split.split(doc.Records[k]);
+        if (split.fieldCount() < doc.ColumnCount) {
+            // The record goes to neither file: a line in one file only would
+            // shift every later row of the two files against each other.
+            ++result.failed;
+            context.addErrorLine(k + 1, doc.Records[k]);
+            continue;
+        }
+        const auto fields = split.fields();
+        first.clear();
+        second.clear();
+        JoinRecord(fields.subspan(0, startColumn), doc.Separator, quote, first);
+        JoinRecord(fields.subspan(startColumn, doc.ColumnCount - startColumn), doc.Separator, quote, second);
+        firstLines.push_back(first);
+        secondLines.push_back(second);
+    }
+    result.names = SplitFileNamesFor(doc.FileName, prefix);
+    const RecordList* head = doc.HeadLinesHeld ? &doc.HeadLines : nullptr;
+    const std::pair<const std::string*, const RecordList*> outputs[] = {{&result.names.first, &firstLines},
+                                                                         {&result.names.second, &secondLines}};
+    for (const auto& [path, lines] : outputs) {
+        const WriteResult written = writeLinesSafely(*path, head, *lines, LineEnd::Normal, 0);
+        if (!written.ok) {  // the first file may already be written
+            result.failedFile = *path;
+            result.error = written.error;
+            break;
+        }
+    }
+    return result;
+}
+
+}  // namespace rivel
