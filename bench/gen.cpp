@@ -1,4 +1,4 @@
-// Writes a deterministic CSV file for the benchmarks: ten fields a record, about
+// Writes a deterministic CSV file for the benchmarks: eleven fields a record, about
 // a hundred bytes, with quoted fields (some holding the separator or a doubled
 // quote), empty fields, short rows and repeated records.
 //
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
         if (r > 0 && rng.below(50) == 0) {
             rec = previous;  // a duplicate of the record before
         } else {
-            const unsigned fields = rng.below(40) == 0 ? 6 : 10;  // some short rows
+            const unsigned fields = rng.below(40) == 0 ? 6 : 11;  // some short rows
             for (unsigned f = 0; f < fields; ++f) {
                 if (f)
                     rec += ',';
@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
                 case 3: if (rng.below(4)) rec += std::to_string(rng.below(100000)); break;  // some empty
                 case 4: rec += std::to_string(rng.below(1000)) + "." + std::to_string(rng.below(100)); break;
                 case 5: rec += "2024-" + std::to_string(1 + rng.below(12)) + "-" + std::to_string(1 + rng.below(28)); break;
+                case 10: rec += "notes on "; rec += kWords[rng.below(16)]; rec += " and "; rec += kWords[rng.below(16)]; break;
                 default: rec += kWords[rng.below(16)]; break;
                 }
             }

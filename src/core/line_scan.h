@@ -14,6 +14,22 @@ std::size_t countLineBreakBytes(const char* data, std::size_t size);
 // Appends a view of every line of [data, data + size) to `out`.
 void scanLines(const char* data, std::size_t size, std::vector<std::string_view>& out);
 
+// The same scan fed piece by piece while a file is read, so each piece is
+// scanned while it is still in the cache. `data` is the start of the whole
+// buffer every time, and the bytes before `size` never change.
+class LineScanner {
+public:
+    // Scans what it can of the first `size` bytes. The last byte waits for the
+    // next call: a CR there may be the first half of a CR LF.
+    void feed(const char* data, std::size_t size, std::vector<std::string_view>& out);
+    // The file ends at `size`: scans the rest and the last line.
+    void finish(const char* data, std::size_t size, std::vector<std::string_view>& out);
+
+private:
+    std::size_t pos_ = 0;        // next byte to look at
+    std::size_t lineStart_ = 0;  // where the current line began
+};
+
 // The same, one byte at a time: the reference the fast scan is tested against.
 void scanLinesReference(const char* data, std::size_t size, std::vector<std::string_view>& out);
 

@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <thread>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -80,28 +83,69 @@ ReadLines readLines(const std::string& path) {
         ::close(fd);
         return result;
     }
-    // Read in slices and count the line breaks of each while it is still in the cache.
+    // One thread reads the file in slices while this one finds the lines of
+    // each slice as soon as it is in, still warm in the cache. Reading (the
+    // kernel's copy and the first touch of every page) and scanning take about
+    // as long as each other, so side by side a load takes about as long as
+    // either alone. `progress` is the bytes read so far, with kDone set once
+    // the reader stopped.
     constexpr std::size_t kSlice = std::size_t(1) << 20;
-    std::size_t got = 0, breaks = 0;
-    while (got < capacity) {
-        const ssize_t n = ::read(fd, buffer->data() + got, std::min(kSlice, capacity - got));
-        if (n < 0) {
-            if (errno == EINTR)
+    constexpr std::uint64_t kDone = std::uint64_t(1) << 63;
+    std::atomic<std::uint64_t> progress{0};
+    int readError = 0;
+    char* const data = buffer->data();
+    std::thread reader([&] {
+        std::size_t got = 0;
+        while (got < capacity) {
+            const ssize_t n = ::read(fd, data + got, std::min(kSlice, capacity - got));
+            if (n < 0 && errno == EINTR)
                 continue;
-            result.error = errno;
-            ::close(fd);
-            return result;
+            if (n < 0)
+                readError = errno;
+            if (n <= 0)
+                break;  // an error, or the file shrank
+            got += std::size_t(n);
+            progress.store(got, std::memory_order_release);
+            progress.notify_one();
         }
-        if (n == 0)
-            break;  // the file shrank
-        breaks += countLineBreakBytes(buffer->data() + got, std::size_t(n)) - 1;
-        got += std::size_t(n);
-    }
-    ::close(fd);
+        progress.store(got | kDone, std::memory_order_release);
+        progress.notify_one();
+    });
 
+    // The views are reserved from the line length of the first slice, with a
+    // margin, so a file of even lines never moves them (moving them would hold
+    // two copies at once); a file whose lines get shorter further on grows the
+    // list by a quarter at a time.
     auto& views = result.lines.views();
-    views.reserve(breaks + 1);
-    scanLines(buffer->data(), got, views);
+    LineScanner scanner;
+    std::size_t scanned = 0, lineLength = 0;
+    for (;;) {
+        const std::uint64_t state = progress.load(std::memory_order_acquire);
+        const std::size_t got = std::size_t(state & ~kDone);
+        if (got == scanned) {
+            if (state & kDone)
+                break;
+            progress.wait(state, std::memory_order_acquire);
+            continue;
+        }
+        if (lineLength == 0) {
+            lineLength = std::max<std::size_t>(1, got / countLineBreakBytes(data, got));
+            views.reserve(capacity / lineLength * 21 / 20 + 1024);
+        }
+        const std::size_t need = (got - scanned) / lineLength * 2 + 64;
+        if (views.capacity() - views.size() < need)
+            views.reserve(views.size() + views.size() / 4 + need);
+        scanner.feed(data, got, views);
+        scanned = got;
+    }
+    reader.join();
+    ::close(fd);
+    if (readError != 0) {
+        result.error = readError;
+        result.lines = RecordList();
+        return result;
+    }
+    scanner.finish(data, scanned, views);
     result.lines.adoptBuffer(std::move(buffer));
     return result;
 }

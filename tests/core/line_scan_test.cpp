@@ -66,3 +66,27 @@ TEST(LineScan, AgreesWithReferenceOnRandomBytes) {
 
 }  // namespace
 }  // namespace rivel
+
+namespace rivel {
+namespace {
+
+// Fed in pieces of every size, the scanner finds the same lines as in one go.
+TEST(LineScan, PiecesGiveTheSameLines) {
+    const std::string bytes = "a\r\nbb\rc\n\r\n" + std::string(40, 'x') + "\r\r\n\n\ny\r";
+    std::vector<std::string_view> whole;
+    scanLinesReference(bytes.data(), bytes.size(), whole);
+    for (std::size_t piece = 1; piece <= bytes.size(); ++piece) {
+        std::vector<std::string_view> lines;
+        LineScanner scanner;
+        std::size_t got = 0;
+        while (got + piece < bytes.size()) {
+            got += piece;
+            scanner.feed(bytes.data(), got, lines);
+        }
+        scanner.finish(bytes.data(), bytes.size(), lines);
+        ASSERT_EQ(lines, whole) << "pieces of " << piece;
+    }
+}
+
+}  // namespace
+}  // namespace rivel
