@@ -106,19 +106,27 @@ TEditAddForm::TEditAddForm(CsvDocument& doc, EditorMode mode, std::size_t curren
         BtnReady->setToolTip("Close window and save changes");
         BtnCancel->setToolTip("Close window and discard changes");
     }
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(ChangeIndicator);
+    // Two lines, so that nothing is clipped at the smallest width: the record
+    // controls above, the closing buttons below.
+    auto* controls = new QHBoxLayout;
+    controls->addWidget(ChangeIndicator);
     for (QToolButton* b : {BtnFirst, BtnPrevious, BtnNext, BtnLast})
-        bottom->addWidget(b);
-    bottom->addSpacing(8);
-    bottom->addWidget(SpinRows);
-    bottom->addWidget(LabelRows);
-    bottom->addSpacing(8);
-    bottom->addWidget(CBApplyAutomatic);
-    bottom->addStretch();
-    bottom->addWidget(BtnApply);
-    bottom->addWidget(BtnReady);
-    bottom->addWidget(BtnCancel);
+        controls->addWidget(b);
+    controls->addSpacing(12);
+    controls->addWidget(SpinRows);
+    controls->addWidget(LabelRows);
+    controls->addSpacing(12);
+    controls->addWidget(CBApplyAutomatic);
+    controls->addStretch();
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BtnApply);
+    buttons->addWidget(BtnReady);
+    buttons->addWidget(BtnCancel);
+    auto* bottom = new QVBoxLayout;
+    bottom->addLayout(controls);
+    bottom->addLayout(buttons);
+    LabelRows->setMinimumWidth(LabelRows->fontMetrics().horizontalAdvance("Set rows: 10") + 4);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
