@@ -381,6 +381,8 @@ void TEditAddForm::writePlacement() {
     if (!ini_)
         return;
     const QRect g = geometry();
+    if (!ini_->path().empty())
+        ini_->load();  // the main window writes the same file: keep what it wrote
     ini_->writeInteger(kPlacement, "Top", g.top());
     ini_->writeInteger(kPlacement, "Left", g.left());
     ini_->writeInteger(kPlacement, "Width", g.width());

@@ -101,6 +101,8 @@ void THistoryComboBox::SaveHistory() {
     AddHistoryItem(currentText());
     const std::string section = bytes(SaveSection);
     const QStringList entries = history();
+    if (!iniFile->path().empty())
+        iniFile->load();  // others write the same file: keep what they wrote
     iniFile->eraseSection(section);
     iniFile->writeInteger(section, "Count", int(entries.size()));
     iniFile->writeString(section, "DefaultText", entries.isEmpty() ? std::string() : bytes(entries.front()));

@@ -158,6 +158,8 @@ void TrvlMRU::SaveLists() {
     if (!ini_ || section_.isEmpty())
         return;
     const std::string section = bytes(section_);
+    if (!ini_->path().empty())
+        ini_->load();  // others write the same file: keep what they wrote
     ini_->eraseSection(section);
     if (!files_.isEmpty()) {
         ini_->writeBool(section, "wpath", showFullPath_);
