@@ -1,8 +1,34 @@
 #include "core/new_csv.h"
 
+#include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace rivel {
+
+namespace {
+
+// The first position at or after `i` holding a quote or `sep`, or `n`.
+std::size_t findQuoteOrSeparator(const char* s, std::size_t i, std::size_t n, char sep) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"'), separator = _mm_set1_epi8(sep);
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const unsigned mask = unsigned(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, separator))));
+        if (mask != 0)
+            return i + std::size_t(std::countr_zero(mask));
+    }
+#endif
+    while (i < n && s[i] != '"' && s[i] != sep)
+        ++i;
+    return i;
+}
+
+}  // namespace
 
 NewCSV::NewCSV() : separator_(",") {
     split("one,two,three");
@@ -33,34 +59,45 @@ void NewCSV::split(std::string_view line) {
     fields_.emplace_back(start, std::size_t(end - start));
 }
 
-// A line with quotes: the quote rule decides, one character at a time. Field
-// texts are written back to back into `unquoted_` (never longer than the
-// line), then cut into views, so `unquoted_` never reallocates under them.
+// A line with quotes. Outside quotes the next quote or separator decides,
+// inside quotes the next quote; the runs between them are copied whole.
+// Field texts are written back to back into `unquoted_` (never longer than
+// the line), then cut into views, so `unquoted_` never reallocates under them.
 void NewCSV::splitQuoted() {
-    const std::string_view s = source_;
+    const char* const s = source_.data();
+    const std::size_t n = source_.size();
     const bool canSplit = separator_.size() == 1 && separator_[0] != '"';
-    const char sep = canSplit ? separator_[0] : '\0';
-    unquoted_.resize(s.size());
+    const char sep = canSplit ? separator_[0] : '"';  // '"' never reaches the separator test
+    unquoted_.resize(n);
     char* const out = unquoted_.data();
     std::size_t len = 0;
-    std::size_t fieldStart = 0;
     ends_.clear();  // end offset in `out` of each field but the last
     bool inQuotes = false;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const char c = s[i];
-        if (c == '"') {
-            if (inQuotes && i + 1 < s.size() && s[i + 1] == '"') {
-                out[len++] = '"';
-                ++i;
-            } else {
-                inQuotes = !inQuotes;
-            }
-        } else if (!inQuotes && canSplit && c == sep) {
-            ends_.push_back(len);
+    std::size_t i = 0;
+    while (i < n) {
+        std::size_t j = i;
+        if (inQuotes) {
+            const void* q = std::memchr(s + i, '"', n - i);
+            j = q ? std::size_t(static_cast<const char*>(q) - s) : n;
         } else {
-            out[len++] = c;
+            j = findQuoteOrSeparator(s, i, n, sep);
+        }
+        std::memcpy(out + len, s + i, j - i);
+        len += j - i;
+        if (j == n)
+            break;
+        if (s[j] != '"') {  // a separator outside quotes
+            ends_.push_back(len);
+            i = j + 1;
+        } else if (inQuotes && j + 1 < n && s[j + 1] == '"') {  // a doubled quote inside quotes
+            out[len++] = '"';
+            i = j + 2;
+        } else {  // a quote toggles
+            inQuotes = !inQuotes;
+            i = j + 1;
         }
     }
+    std::size_t fieldStart = 0;
     for (std::size_t end : ends_) {
         fields_.emplace_back(out + fieldStart, end - fieldStart);
         fieldStart = end;

@@ -25,6 +25,18 @@ void appendQuoted(std::string_view text, std::string& out) {
     out += '"';
 }
 
+// Fields are short: one pass over the bytes beats two searches.
+bool holdsSeparatorOrQuote(std::string_view f, std::string_view s) {
+    if (s.size() == 1) {
+        const char sep = s[0];
+        for (char c : f)
+            if (c == sep || c == '"')
+                return true;
+        return false;
+    }
+    return (!s.empty() && f.find(s) != std::string_view::npos) || f.find('"') != std::string_view::npos;
+}
+
 }  // namespace
 
 std::string_view trimControls(std::string_view text) {
@@ -41,8 +53,7 @@ std::string_view trimControls(std::string_view text) {
 // quote) is trimmed whatever the setting says.
 void QuoteField(std::string_view f, std::string_view s, const QuoteSettings& q, std::string& out) {
     const std::string_view g = q.trim ? trimControls(f) : f;
-    const bool needsQuotes =
-        (!s.empty() && f.find(s) != std::string_view::npos) || f.find('"') != std::string_view::npos;
+    const bool needsQuotes = holdsSeparatorOrQuote(f, s);
     if (q.dq) {
         if (f.empty()) {
             if (q.dqEmptyCells)
@@ -76,6 +87,11 @@ std::string QuoteField(std::string_view field, std::string_view separator, const
 
 void JoinRecord(std::span<const std::string_view> fields, std::string_view separator,
                 const QuoteSettings& settings, std::string& out) {
+    // Room for every field, its separator and a pair of quotes: no growth on the way.
+    std::size_t room = 0;
+    for (std::string_view f : fields)
+        room += f.size() + separator.size() + 2;
+    out.reserve(out.size() + room);
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0)
             out.append(separator);
