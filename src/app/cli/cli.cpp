@@ -7,6 +7,7 @@
 
 #include "files/ini_file.h"
 #include "files/load.h"
+#include "files/settings.h"
 
 namespace rivel::cli {
 
@@ -100,19 +101,17 @@ Invocation::Invocation(const Command& command, std::vector<std::string> args) : 
         IniFile file(*ini);
         if (!file.load())
             throw UsageError("cannot read settings file " + *ini + ": " + std::strerror(errno));
-        separator_ = separatorArgument(file.readString("options", "sep", ","));
-        detect_ = file.readBool("options", "lDetectSep", false);
-        quote_.trim = file.readBool("options", "trim", true);
-        quote_.dq = file.readBool("options", "DQ", false);
-        quote_.dqan = file.readBool("options", "DQAN", true);
-        quote_.dqEmptyCells = file.readBool("options", "lDQEmptyCells", false);
-        captions_ = file.readBool("options", "firstrow", false);
-        if (file.readBool("options", "firstrowKV", false))
-            startRow_ = std::max(1, file.readInteger("options", "firstrowValue", 1));
-        backups_ = file.readInteger("options", "iNumberOfBackUps", 1);
-        showErrors_ = file.readBool("options", "lRegShowErrors", false);
-        captionBase_ = file.readInteger("options", "Colstart", 1);
-        captionPrefix_ = file.readString("options", "cColNameIndex", "Column");
+        const MainSettings settings = ReadSettings(file);
+        separator_ = separatorFromSetting(settings.sep);
+        detect_ = settings.lDetectSep;
+        quote_ = quoteSettings(settings);
+        captions_ = settings.firstrow;
+        if (settings.firstrowKV)
+            startRow_ = std::max(1, settings.firstrowValue);
+        backups_ = settings.iNumberOfBackUps;
+        showErrors_ = settings.lRegShowErrors;
+        captionBase_ = settings.Colstart;
+        captionPrefix_ = settings.cColNameIndex;
     }
     if (auto sep = value("--sep"))
         separator_ = separatorArgument(*sep);
