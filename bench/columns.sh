@@ -32,7 +32,7 @@ hyperfine --style basic --runs "$runs" --warmup 1 --export-json "$json" \
   -n "mlr edit-column" "$m put '\$3 = \"X\"' '$file' > '$out/m.csv'" \
   -n "rivel join-columns" "'$cli' join-columns '$file' --first 2 --second 3 --text - -o '$out/r.csv'" \
   -n "mlr join-columns" "$m put '\$2 = \$2 . \"-\" . \$3' then cut -x -f 3 '$file' > '$out/m.csv'" \
-  -n "rivel move-column" "'$cli' move-column '$file' --from 1 --to 10 -o '$out/r.csv'" \
+  -n "rivel move-column" "'$cli' move-column '$file' --from 1 --to 11 -o '$out/r.csv'" \
   -n "mlr move-column" "$m reorder -e -f 1 '$file' > '$out/m.csv'" \
   -n "rivel split-at-text" "'$cli' split-at-text '$file' --column 2 --text ' ' -o '$out/r.csv'" \
   -n "mlr split-at-text" "$m nest --explode --values --across-fields -f 2 --nested-fs space '$file' > '$out/m.csv'" \
