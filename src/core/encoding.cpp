@@ -131,8 +131,11 @@ namespace {
 // iconv does not know the page or the page has characters of more than one byte.
 std::unique_ptr<CodePageTable> buildTable(int codePage) {
     iconv_t cd = reinterpret_cast<iconv_t>(-1);
-    for (const char* prefix : {"CP", "IBM", "WINDOWS-"}) {
-        cd = iconv_open("UTF-32LE", (prefix + std::to_string(codePage)).c_str());
+    const std::string number = std::to_string(codePage);
+    for (const std::string& name : {"CP" + number, "IBM" + number, "WINDOWS-" + number,
+                                    std::string(codePage == 10000 ? "MACINTOSH" : "")}) {
+        if (!name.empty())
+            cd = iconv_open("UTF-32LE", name.c_str());
         if (cd != reinterpret_cast<iconv_t>(-1))
             break;
     }
@@ -375,6 +378,7 @@ int CodePageForCharset(int charset) {
     case 163: return 1258;  // VIETNAMESE
     case 222: return 874;   // THAI
     case 255: return 850;   // OEM
+    case 77: return 10000;  // MAC (Mac Roman)
     case 128: return 932;   // SHIFTJIS
     case 129: return 949;   // HANGEUL
     case 130: return 1361;  // JOHAB

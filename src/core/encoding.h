@@ -25,7 +25,7 @@ public:
     // UTF-8.
     Encoding() = default;
     static Encoding utf8() { return {}; }
-    // A single-byte code page: 1250 to 1258, 850, 437, 874 and whatever else iconv
+    // A single-byte code page: 1250 to 1258, 850, 437, 874, 10000 (Mac Roman) and whatever else iconv
     // knows as "CPnnnn"/"IBMnnn" with one byte per character. None when unknown.
     static std::optional<Encoding> codePage(int codePage);
     // From the settings: the system character set (lCharSet) is UTF-8; otherwise the

@@ -110,6 +110,8 @@ TEST(Encoding, CodePages) {
     EXPECT_EQ(Encoding::forCharset(false, 204).codePage(), 1251);
     EXPECT_EQ(Encoding::forCharset(false, 0).codePage(), 1252);
     EXPECT_EQ(Encoding::forCharset(false, 255).codePage(), 850);
+    EXPECT_EQ(Encoding::forCharset(false, 77).decode("\x8A"), U"\u00E4");  // Mac Roman ä
+    EXPECT_TRUE(Encoding::forCharset(false, 2).isUtf8());   // SYMBOL has no code page
     EXPECT_TRUE(Encoding::forCharset(false, 128).isUtf8());  // Shift-JIS is no single-byte page
     EXPECT_EQ(Encoding::utf8().codePage(), 65001);
 }
