@@ -276,3 +276,24 @@ TEST(Save, SaveAsNewFileTakesItsName) {
 
 }  // namespace
 }  // namespace rivel
+
+namespace rivel {
+namespace {
+
+// Root may write into read-only folders, but nobody can create a file in a folder that is not there.
+TEST(Save, MissingFolderFailsAndKeepsTheDocument) {
+    test::TempDir dir;
+    const std::string path = dir.write("f.csv", "a\n");
+    CsvDocument doc;
+    ASSERT_EQ(LoadFile(doc, path, false).outcome, LoadOutcome::Loaded);
+    doc.markModified();
+    SilentContext context;
+    const SaveResult r = SaveDocument(doc, dir.file("gone/f.csv"), SaveOptions{}, context);
+    EXPECT_EQ(r.outcome, SaveOutcome::WriteFailed);
+    EXPECT_EQ(r.error, ENOENT);
+    EXPECT_EQ(doc.FileName, path);
+    EXPECT_TRUE(doc.Modified);
+}
+
+}  // namespace
+}  // namespace rivel
