@@ -1,0 +1,155 @@
+#include "ui/new_file_unit.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "files/dialog_memory.h"
+#include "files/ini_file.h"
+#include "ui/message_boxes.h"
+
+namespace rivel::ui {
+
+namespace {
+
+const QString kFilters =
+    QStringLiteral("CSV Text Files (*.csv *.txt);;CSV Files (*.csv);;Text Files (*.txt);;All Files (*)");
+
+}  // namespace
+
+RecordList NewFileLines(std::string_view separator, int fields) {
+    RecordList lines;
+    if (fields > 1) {
+        std::string line;
+        for (int i = 1; i < fields; ++i)
+            line += separator;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+WriteResult CreateNewFile(const std::string& path, std::string_view separator, int fields, int backups) {
+    // A file of that name is backed up here, when the new one is written, and
+    // not when the name is chosen: a Cancel after choosing leaves it in place.
+    return writeLinesSafely(path, nullptr, NewFileLines(separator, fields), LineEnd::Normal, backups);
+}
+
+Tnew_file_form::Tnew_file_form(IniFile* ini, const QString& programFolder, QWidget* parent)
+    : QDialog(parent), ini_(ini), programFolder_(programFolder) {
+    setWindowTitle("Rivel");
+    auto* header = new QLabel("create a new CSV file");
+    QFont big = header->font();
+    big.setBold(true);
+    big.setPointSizeF(big.pointSizeF() * 1.4);
+    header->setFont(big);
+
+    NewSep = new QLineEdit(",");
+    NewSep->setMaxLength(1);
+    // One printable ASCII character: the separator is one byte in every encoding.
+    NewSep->setValidator(new QRegularExpressionValidator(QRegularExpression("[\\x20-\\x7e]?"), NewSep));
+    NewSep->setFixedWidth(40);
+    NewCount = new QSpinBox;
+    NewCount->setRange(1, 1000);
+    NewCount->setValue(5);
+    NewCount->setFixedWidth(80);
+    NewName = new QLabel;
+    NewName->setFrameShape(QFrame::StyledPanel);
+    NewName->setMinimumWidth(280);
+    BtnBrowse = new QPushButton("...");
+    BtnBrowse->setFixedWidth(32);
+    BtnOK = new QPushButton("OK");
+    BtnCancel = new QPushButton("Cancel");
+
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(NewName, 1);
+    nameRow->addWidget(BtnBrowse);
+    auto* form = new QFormLayout;
+    form->addRow("Separator:", NewSep);
+    form->addRow("Number of Fields:", NewCount);
+    form->addRow("Filename:", nameRow);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BtnOK);
+    buttons->addWidget(BtnCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(header);
+    layout->addSpacing(6);
+    layout->addLayout(form);
+    layout->addStretch();
+    layout->addLayout(buttons);
+
+    connect(BtnBrowse, &QPushButton::clicked, this, &Tnew_file_form::BtnBrowseClick);
+    connect(BtnOK, &QPushButton::clicked, this, &Tnew_file_form::BtnOKClick);
+    connect(BtnCancel, &QPushButton::clicked, this, &Tnew_file_form::reject);
+}
+
+std::string Tnew_file_form::separator() const { return NewSep->text().toStdString(); }
+int Tnew_file_form::fieldCount() const { return NewCount->value(); }
+
+void Tnew_file_form::setFileName(const QString& name) {
+    fileName_ = name;
+    NewName->setToolTip(name);
+    NewName->setText(NewName->fontMetrics().elidedText(name, Qt::ElideMiddle, NewName->width() - 8));
+}
+
+void Tnew_file_form::BtnBrowseClick() {
+    QString folder, name;
+    int filter = 0;
+    if (ini_) {
+        folder = QString::fromStdString(ReadRemembered(*ini_, "SLOPnew"));
+        name = QString::fromStdString(ReadRemembered(*ini_, "SLFNnew"));
+        filter = ReadRememberedFilterIndex(*ini_, "SFInew");
+    }
+    if (folder.isEmpty())
+        folder = programFolder_;
+    const QString title = "save the new CSV file as ...";
+    const QString initial = folder + name;
+    QString chosen;
+    int chosenFilter = filter;
+    if (fileDialogHook) {
+        chosen = fileDialogHook(title, initial);
+    } else {
+        QFileDialog dialog(this, title, initial, kFilters);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix("csv");
+        const QStringList filters = kFilters.split(";;");
+        if (filter >= 1 && filter <= filters.size())  // remembered counted from 1
+            dialog.selectNameFilter(filters[filter - 1]);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+            chosen = dialog.selectedFiles().front();
+            chosenFilter = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+        }
+    }
+    if (chosen.isEmpty())
+        return;
+    if (QFileInfo(chosen).suffix().isEmpty())
+        chosen += ".csv";
+    if (ini_) {
+        if (!ini_->path().empty())
+            ini_->load();
+        const std::string path = chosen.toStdString();
+        RememberFolder(*ini_, path, "SLOPnew");
+        RememberFileName(*ini_, path, "SLFNnew");
+        RememberFilterIndex(*ini_, chosenFilter, "SFInew");
+        ini_->save();
+    }
+    setFileName(chosen);
+}
+
+void Tnew_file_form::BtnOKClick() {
+    if (fileName_.isEmpty() || NewSep->text().isEmpty() || NewCount->value() == 0) {
+        MessageBoxes::information(this, "Nothing to do", {}, QMessageBox::Yes);
+        reject();
+        return;
+    }
+    accept();
+}
+
+}  // namespace rivel::ui
