@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "core/line_scan.h"
-#include "core/new_csv.h"
+#include "core/rejoin.h"
 #include "core/text_utils.h"
 
 namespace rivel {
@@ -240,23 +240,16 @@ SaveResult SaveDocument(CsvDocument& doc, const std::string& path, const SaveOpt
         // Converted records are built aside: a "no" to the question below leaves
         // the document as it was.
         result.converted = true;
-        NewCSV split;
-        split.setSeparator(doc.Separator);
         std::string joined;
         RecordList converted;
         converted.reserve(records.size());
         for (std::size_t k = 0; k < records.size(); ++k) {
             context.tick(k, records.size());
-            split.split(records[k]);
             joined.clear();
-            const std::size_t n = std::min(split.fieldCount(), doc.ColumnCount);
-            if (split.fieldCount() < doc.ColumnCount)
+            // Fields beyond the columns are dropped; a missing one is skipped and counted.
+            if (RejoinRecord(records[k], doc.Separator, doc.ChosenSeparator, doc.ColumnCount, options.quote,
+                             joined) < doc.ColumnCount)
                 ++result.conversionErrors;
-            for (std::size_t i = 0; i < n; ++i) {
-                if (i > 0)
-                    joined.append(doc.ChosenSeparator);
-                QuoteField(split.field(i), doc.ChosenSeparator, options.quote, joined);
-            }
             converted.push_back(joined);
         }
         if (result.conversionErrors > 0 && !context.ask(Question::ErrorsFoundSaveFile)) {
