@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -120,7 +121,17 @@ std::string IniFile::text() const {
 bool IniFile::saveAs(const std::string& path) const {
     if (path.empty())
         return false;
-    const std::string temp = path + ".tmp";
+    // The new text replaces the file by a rename; a settings file that is a symbolic link
+    // (kept with the user's other configuration files elsewhere) is replaced where it points,
+    // so the link stays.
+    std::string target = path;
+    std::error_code ec;
+    if (std::filesystem::is_symlink(path, ec)) {
+        const auto resolved = std::filesystem::weakly_canonical(path, ec);
+        if (!ec)
+            target = resolved.string();
+    }
+    const std::string temp = target + ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!out)
@@ -132,7 +143,7 @@ bool IniFile::saveAs(const std::string& path) const {
             return false;
         }
     }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    if (std::rename(temp.c_str(), target.c_str()) != 0) {
         ::unlink(temp.c_str());
         return false;
     }

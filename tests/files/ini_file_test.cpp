@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/test_support.h"
 
 namespace rivel {
@@ -109,6 +111,16 @@ TEST(IniFile, FileOnDisk) {
     EXPECT_EQ(IniFile(dir.file("rivel.ini")).readString("Options", "SEP"), "_TAB_");
 
     EXPECT_FALSE(ini.saveAs(dir.file("no/such/folder/rivel.ini")));
+
+    // A settings file that is a link to another file stays a link; the file it names changes.
+    std::filesystem::create_directory(dir.file("dotfiles"));
+    dir.write("dotfiles/rivel.ini", "[a]\nb=1\n");
+    std::filesystem::create_symlink(dir.file("dotfiles/rivel.ini"), dir.file("linked.ini"));
+    IniFile linked(dir.file("linked.ini"));
+    linked.writeString("a", "b", "2");
+    ASSERT_TRUE(linked.save());
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("linked.ini")));
+    EXPECT_EQ(test::readFile(dir.file("dotfiles/rivel.ini")), "[a]\nb=2\n");
     EXPECT_FALSE(IniFile().save());  // no name, no file
 }
 
