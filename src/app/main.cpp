@@ -5,9 +5,10 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Rivel");
-    rivel::ui::MainForm form;
-    form.show();
+    rivel::ui::MainFormOptions options;
     if (argc > 1)
-        form.openFromCommandLine(QString::fromLocal8Bit(argv[1]));
+        options.commandLineFile = QString::fromLocal8Bit(argv[1]);
+    rivel::ui::MainForm form(options);
+    form.show();
     return app.exec();
 }

@@ -1,14 +1,392 @@
 #pragma once
+// The main window: toolbar, grid with its jump panel and info strip, the tool
+// panel (navigation tree and eleven task pages), status bar, menus, and the
+// long-operation frame every command runs in.
+//
+// It owns the one document and the main window's settings. Other parts of
+// the program hang their commands on its actions (public members named as the
+// commands) and their controls on its pages; they run operations through the
+// frame (SetUiState, ShowProgress, ... or the OperationFrame helper in
+// ui/ui_context.h) and ask the user only through MessageBoxes.
 #include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/document.h"
+#include "files/load.h"
+#include "files/save.h"
+#include "files/settings.h"
+#include "ui/ui_state.h"
+
+class QAction;
+class QActionGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QSplitter;
+class QStackedWidget;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace rivel::ui {
 
-// Placeholder until the main window is built.
-class MainForm : public QMainWindow {
+class CSVListView;
+
+enum ProgressKind { pkStart, pkEnd, pkBusyBarOn, pkBusyBarOff };
+
+// Where the program keeps its files; tests point these at a temporary folder.
+struct MainFormOptions {
+    // Empty: SettingsPaths::fromEnvironment() (XDG folders, the program's folder).
+    std::string programFolder;
+    QString commandLineFile;
+};
+
+class MainForm : public QMainWindow, public DocumentObserver {
     Q_OBJECT
 public:
     explicit MainForm(QWidget* parent = nullptr);
-    void openFromCommandLine(const QString& path);
+    explicit MainForm(const MainFormOptions& options, QWidget* parent = nullptr);
+    ~MainForm() override;
+
+    // --- what the rest of the program uses ---
+    CsvDocument& document() { return doc_; }
+    const MainSettings& settings() const { return settings_; }
+    MainSettings& settings() { return settings_; }
+    QString iniPath() const;      // the settings file
+    QString historyPath() const;  // the history file beside it
+    QString iniFolder() const;    // with a trailing slash
+    bool portable() const { return portable_; }
+    CSVListView* grid() const { return grid_; }
+    QTabWidget* taskPages() const { return pages_; }
+    QTreeWidget* navigationTree() const { return tree_; }
+    // Puts `content` on the task page with tab caption `caption` (a new page
+    // when no page has it). Groups on a page carry their navigation group
+    // number in the dynamic property "tag" (QGroupBox::setProperty("tag", n)).
+    void addTaskPage(QWidget* content, const QString& caption);
+    // A control (QWidget or QAction) enabled only in Browse, like the built-in ones.
+    void addBrowseOnly(QObject* control);
+
+    // --- UI state and the long-operation frame ---
+    TUiState uiState() const { return state_; }
+    void SetUiState(TUiState state);
+    void ShowProgress(ProgressKind kind, const QString& text = {});
+    void SetProgressPercent(std::size_t done, std::size_t total);
+    // done / total x 100, rounded to the nearest integer, halves to the even neighbour.
+    static int progressPercent(std::size_t done, std::size_t total);
+    void SetStatusText(const QString& text);
+    bool StopRequested() const { return stop_; }
+    void ClearStop() { stop_ = false; }
+    void RequestStop() { stop_ = true; }
+    // With `total` 0 a single space, else "  total x columns [selected][row]  ".
+    void UpdateCountLabel(std::size_t total);
+    void UpdateCountLabel();  // with the record count
+    static QString countLabelText(std::size_t total, std::size_t columns, std::size_t selected, int selectedRow);
+    void SetTimeText(const QString& text);
+    void ReportOperationError(bool restoreUndo);
+    void ClearErrorList();
+    void AddErrorLine(const QString& line);
+    // Shows the error list (with "Errors found in: " and the file name first) when it has lines.
+    void ShowErrorList();
+    const QStringList& errorList() const { return errorList_; }
+    // The grid stops repainting / is told the new record count and repaints.
+    void FreezeGrid();
+    void ThawGrid();
+    // The records changed (count or texts): the grid shows them again.
+    void RefreshRows();
+    // The column structure changed: SetUpColumns with Records[0], grid in sync.
+    void RefreshColumns();
+    // The wait cursor; EndHourglass undoes one BeginHourglass (extra calls do nothing).
+    void BeginHourglass();
+    void EndHourglass();
+
+    // What status panel 5 and the gauge show (for tests and other windows).
+    QString statusText() const;
+    bool gaugeShown() const;
+    int gaugeValue() const;
+    QString gaugeCaption() const;
+    bool busyBarShown() const;
+    QString countLabel() const;
+    QString timeText() const;
+    QString stateText() const;
+    QString separatorStatusText() const;
+    bool modifiedGlyphRed() const;
+
+    // --- file commands ---
+    // "Save changes?" when modified; Yes runs the Save command. The caller goes on either way.
+    bool AskSaveChanges();
+    void SaveCommand();
+    void SaveAsCommand(LineEnd lineEnd = LineEnd::Normal);
+    // Loads `path` into the document with the window's side (messages, grid, titles, time).
+    LoadOutcome LoadFile(const QString& path, bool detect);
+    void OpenFile(const QString& path);  // the open command after its dialog
+    void RefreshCommand(bool ask = true);
+    void CloseFileCommand();
+    // A list of dropped files (local paths), with the drop rules.
+    void DropFiles(const QStringList& paths);
+    void CopyFileToClipboard();
+    // Tab-separated text of the grid, CR LF after every line.
+    QString clipboardText() const;
+    void SaveColumnWidths(bool tell);
+    void AutoSizeCols();
+    void SelectSeparator(const std::string& separator);
+    std::string ReadSeparator() const;
+    void setDetectSeparator(bool on);
+
+    // Hooks others hang their part of a command on.
+    // A file to add to the recent-files list (open, recent folder, save as).
+    std::vector<std::function<void(const QString&)>> addRecentFile;
+    // Before an open replaces the records (the list of copied records is cleared here).
+    std::vector<std::function<void()>> beforeFileChange;
+    // After the columns were set up or re-captioned, and after a close (RefillColumnPickers).
+    std::vector<std::function<void()>> columnsChanged;
+    // After a close (the kept check report, the text form, the fixed-length panel are emptied).
+    std::vector<std::function<void()>> fileClosed;
+    // At exit, before the window's keys are written (history boxes save their entries).
+    std::vector<std::function<void(IniFile&)>> writingSettings;
+    // Answers the open and save dialogs instead of showing them (tests): gets the
+    // dialog's title and initial path, returns the chosen file or "" for Cancel.
+    std::function<QString(const QString& title, const QString& initial)> fileDialogHook;
+    // The application title: "Rivel", or "Rivel: " and the file (lFilenameVisTaskbar).
+    QString applicationTitle() const { return appTitle_; }
+    // The encoding records are shown in.
+    QString decode(std::string_view bytes) const;
+    std::string encode(const QString& text) const;
+
+    // --- actions (captions, hints and shortcuts as the menus show them) ---
+    QAction* ActNewFile;
+    QAction* ActOpenFile;
+    QAction* ActSaveFile;
+    QAction* ActSaveAsFile;
+    QAction* ActRefresh;        // toolbar and tool menu: Browse only
+    QAction* MIRefresh;         // File menu: enabled while a file name is set
+    QAction* ActCloseFile;
+    QAction* ActOpenCurrentFile;
+    QAction* ActEditor;
+    QAction* ActCheckFile;
+    QAction* ActRepairFile;
+    QAction* ActImportText;
+    QAction* ActExport;
+    QAction* ActFont;
+    QAction* ActColSearch;
+    QAction* ActGoRow;
+    QAction* ActOptions;
+    QAction* ActAutoSizeCols;
+    QAction* ActHelp;
+    QAction* ActExit;
+    QAction* ActStop;
+    QAction* ActUndo;
+    QAction* ActCellEdit;       // checkable: toolbar, Tools and grid menu
+    QAction* ActDetectSep;      // checkable: toolbar and "Get Sep Automaticly"
+    QAction* ActColumnSort;     // checkable: "Column sort on/off"
+    QAction* ActPortable;       // checkable
+    QAction* ActViewIniPath;
+    QAction* ActShowSpecialPaths;
+    QAction* ActShowTabs;       // "TABs", checkable
+    QAction* ActShowColumnPanel;
+    QAction* ActShowNavPanel;
+    QAction* ActAbout;
+    QAction* ActSaveFixed;          // "Save with Fixed Length ..."
+    QAction* ActSaveFixedCurrent;   // "Save with Fixed Length  (current File values) ..."
+    QAction* ActAppendFile;
+    QAction* ActMergeFile;
+    QAction* ActSaveUnix;
+    QAction* ActSaveMac;
+    QAction* ActSaveDos;
+    QAction* ActEditRecord;
+    QAction* ActAddRecord;
+    QAction* ActInsertRecord;
+    QAction* ActDeleteRecords;
+    QAction* ActCopyRecords;
+    QAction* ActPasteAtCursor;
+    QAction* ActPasteBelow;
+    QAction* ActCopyFileToClipboard;
+    QAction* ActGlobalSort;
+    QAction* ActOemToAnsi;
+    QAction* ActAnsiToOem;
+    QAction* ActColumnSearchHidden;  // Edit menu, hidden, Ctrl+F
+    QAction* ActRemoveBlankLines;
+    QAction* ActRemoveLeadingSpaces;
+    QAction* ActRemoveTrailingSpaces;
+    QAction* ActRemoveBothSpaces;
+    QAction* ActMoveToTop;
+    QAction* ActMoveToBottom;
+    QAction* ActDeleteFiltered;
+    QAction* ActAddColumn;
+    QAction* ActDeleteSelectedColumns;
+    QAction* ActColumnSearchGrid;  // grid menu "Column Search ..."
+    QAction* ActSaveColumnWidths;
+    QAction* ActGoToLine;
+
+    // --- menus ---
+    QMenu* fileMenu;
+    QMenu* mruFilesMenu;    // "MRU Files"
+    QMenu* mruFoldersMenu;  // "MRU Folders"
+    QMenu* editMenu;
+    QMenu* viewMenu;
+    QMenu* toolsMenu;
+    QMenu* helpMenu;
+    QMenu* gridMenu;
+    QMenu* toolMenu;        // on the task pages, the status bar and the info strip
+    QMenu* openDropDown;    // recent files on the toolbar's open button
+    QMenu* saveDropDown;
+
+    // --- controls of page 0 ---
+    QGroupBox* GBSeparator;
+    QRadioButton* RBComma;
+    QRadioButton* RBSemicolon;
+    QRadioButton* RBTab;
+    QRadioButton* RBPipe;
+    QRadioButton* RBOther;
+    QLineEdit* EditOther;
+    QGroupBox* GBStartRow;
+    QSpinBox* SpinStartRow;
+    QCheckBox* CBKeepStartRow;   // "Use Value at every File"
+    QCheckBox* CBUseFirstRow;    // "Use Start Row as Column Captions"
+    QLabel* LColName;            // "New Column Name:"
+    QComboBox* CBColName;
+    QGroupBox* GBEditItem;
+    QPushButton* BtnEdit;
+    QPushButton* BtnInsert;
+    QPushButton* BtnAdd;
+    QPushButton* BtnDelete;
+    QGroupBox* GBEditDate;
+    QPushButton* BtnNewColumnOrder;  // "Set New Column Order"
+    QListWidget* LBGoColumn;         // "Go to Column" list of the jump panel
+    QLineEdit* EditGoLine;           // "Go to Line" box
+    QLabel* countLabelWidget() const { return countLabel_; }
+    QLabel* timeLabelWidget() const { return timeLabel_; }
+    QPushButton* plusButton() const { return plusButton_; }
+    QWidget* toolPanel() const { return toolPanel_; }
+    QWidget* jumpPanel() const { return jumpPanel_; }
+    QToolBar* toolBar() const { return toolBar_; }
+    // Whether a group's caption is shown bold (the navigation tree's mark).
+    static bool groupCaptionBold(const QGroupBox* group);
+
+    // --- DocumentObserver ---
+    std::string separatorGroupValue(const std::string& chosen) override;
+    void separatorSelected(const std::string& separator) override;
+    void fileNameChanged(const std::string& name, bool modified) override;
+    void columnsSetUp() override;
+    void captionsChanged() override;
+    void rowCountChanged() override;
+    void undoAvailabilityChanged(bool available) override;
+
+    // Writes the window's settings (the exit order); closeEvent runs it.
+    void WriteSettingsNow();
+    // True while the window is being created (handlers of the start-row box,
+    // the captions check box and Portable do nothing).
+    bool creating() const { return creating_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void init(const MainFormOptions& options);
+    // main_form_layout.cpp
+    void createActions();
+    void createMenus();
+    void createToolBar();
+    void createCentral();
+    QWidget* createPage0();
+    void createNavigationTree();
+    void createStatusBar();
+    void applyTabLook();
+    void onTreeNodeActivated(QTreeWidgetItem* item);
+    void onPageChanged(int index);
+    void togglePanel(QSplitter* splitter, int index, int open, int closed, int collapsedAbove);
+    // main_form_settings.cpp
+    void locateSettings(bool portable);
+    void readWindowSettings();
+    void applyGridLook();
+    void togglePortable();
+    void showIniPath();
+    void showSpecialPaths();
+    void chooseFont();
+    void applyCharSet(int index);
+    void showHelp();
+    // main_form_file.cpp
+    void openCommand();
+    void saveAsDialog(LineEnd lineEnd);
+    void showSaveResult(const SaveResult& result, LineEnd lineEnd, const std::string& path);
+    // Saves the document to `path`; true when it was written.
+    bool saveTo(const std::string& path, LineEnd lineEnd);
+    // The open or save dialog (or the test's hook); "" for Cancel.
+    QString chooseFile(bool save, const QString& title, const QString& folder, const QString& name,
+                       int filterIndex, int* chosenFilter);
+    void startRowChanged(int value);
+    void useFirstRowClicked();
+    void separatorButtonClicked();
+    void resetStartRow();
+    void updateColumnWidthsFromSettings();
+    void undoCommand();
+    void setApplicationTitle();
+
+    MainFormOptions options_;
+    QString appTitle_ = QStringLiteral("Rivel");
+    CsvDocument doc_;
+    MainSettings settings_;
+    std::string iniFile_, historyFile_, iniFolder_, programFolder_;
+    bool portable_ = false;
+    bool creating_ = true;
+    TUiState state_ = TUiState::Inactive;
+    bool stop_ = false;
+    QStringList errorList_;
+    int freezeDepth_ = 0;
+    int hourglassDepth_ = 0;
+    int pendingWindowState_ = 1;
+    bool shownOnce_ = false;
+    std::vector<QPointer<QObject>> browseOnly_;
+
+    CSVListView* grid_ = nullptr;
+    QStackedWidget* gridStack_ = nullptr;
+    QSplitter* jumpSplitter_ = nullptr;
+    QSplitter* toolSplitter_ = nullptr;
+    QWidget* jumpPanel_ = nullptr;
+    QWidget* infoStrip_ = nullptr;
+    QWidget* toolPanel_ = nullptr;
+    QTreeWidget* tree_ = nullptr;
+    QTreeWidgetItem* boldNode_ = nullptr;
+    QTabWidget* pages_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    QLabel* countLabel_ = nullptr;
+    QComboBox* charSetBox_ = nullptr;
+    QAction* charSetBoxAction_ = nullptr;
+    QAction* stopToolAction_ = nullptr;
+    QLabel* timeLabel_ = nullptr;
+    QPushButton* plusButton_ = nullptr;
+    QLabel* glyph_ = nullptr;
+    QLabel* statePanel_ = nullptr;
+    QProgressBar* busyBar_ = nullptr;
+    QLabel* separatorPanel_ = nullptr;
+    QLabel* portablePanel_ = nullptr;
+    QStackedWidget* panel5_ = nullptr;
+    QLabel* textPanel_ = nullptr;
+    QProgressBar* gauge_ = nullptr;
+    QString gaugeCaption_;
+    bool glyphRed_ = false;
+    QWidget* errorDialog_ = nullptr;
+    std::vector<QAction*> gridMirrors_;
 };
 
 }  // namespace rivel::ui

@@ -1,0 +1,469 @@
+#include "ui/csv_list_view.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPalette>
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "files/ini_file.h"
+
+namespace rivel::ui {
+
+namespace {
+
+constexpr const char* kRowMime = "application/x-rivel-row";
+
+struct NamedColor {
+    const char* name;
+    unsigned bgr;  // 00BBGGRR
+};
+constexpr NamedColor kNamedColors[] = {
+    {"clBlack", 0x000000},   {"clMaroon", 0x000080}, {"clGreen", 0x008000},      {"clOlive", 0x008080},
+    {"clNavy", 0x800000},    {"clPurple", 0x800080}, {"clTeal", 0x808000},       {"clGray", 0x808080},
+    {"clSilver", 0xC0C0C0},  {"clRed", 0x0000FF},    {"clLime", 0x00FF00},       {"clYellow", 0x00FFFF},
+    {"clBlue", 0xFF0000},    {"clFuchsia", 0xFF00FF}, {"clAqua", 0xFFFF00},      {"clWhite", 0xFFFFFF},
+    {"clMoneyGreen", 0xC0DCC0}, {"clSkyBlue", 0xF0CAA6}, {"clCream", 0xF0FBFF}, {"clMedGray", 0xA4A0A0},
+};
+
+QColor fromBgr(unsigned bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
+
+}  // namespace
+
+QColor colorFromSetting(const std::string& text, QColor fallback) {
+    for (const auto& named : kNamedColors)
+        if (QString::fromStdString(text).compare(QLatin1String(named.name), Qt::CaseInsensitive) == 0)
+            return fromBgr(named.bgr);
+    const QString name = QString::fromStdString(text);
+    if (name.compare("clInfoBk", Qt::CaseInsensitive) == 0)
+        return QApplication::palette().color(QPalette::ToolTipBase);
+    if (name.compare("clBtnFace", Qt::CaseInsensitive) == 0)
+        return QApplication::palette().color(QPalette::Button);
+    if (name.compare("clWindow", Qt::CaseInsensitive) == 0)
+        return QApplication::palette().color(QPalette::Base);
+    const std::optional<int> value = parseInteger(text);
+    if (!value || *value < 0)  // system colours (negative values) have no stand-in here
+        return fallback;
+    return fromBgr(unsigned(*value));
+}
+
+std::string colorToSetting(const QColor& color) {
+    const unsigned bgr = unsigned(color.red()) | unsigned(color.green()) << 8 | unsigned(color.blue()) << 16;
+    for (const auto& named : kNamedColors)
+        if (named.bgr == bgr)
+            return named.name;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "$%08X", bgr);
+    return buf;
+}
+
+// ---------------------------------------------------------------- model
+
+CsvTableModel::CsvTableModel(CsvDocument& doc, QObject* parent) : QAbstractTableModel(parent), doc_(doc) {}
+
+int CsvTableModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid() || doc_.ColumnCount == 0)
+        return 0;
+    return int(std::min<std::size_t>(doc_.Records.size(), std::size_t(INT32_MAX)));
+}
+
+int CsvTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(doc_.ColumnCount);
+}
+
+void CsvTableModel::setEncoding(const Encoding& encoding) {
+    encoding_ = encoding;
+    cachedRow_ = -1;
+}
+
+QString CsvTableModel::decode(std::string_view bytes) const {
+    const std::u16string text = encoding_.toUtf16(bytes);
+    return QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
+}
+
+std::string CsvTableModel::encode(const QString& text) const {
+    return encoding_.fromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())));
+}
+
+bool CsvTableModel::fetch(int row) const {
+    if ((rowsShown_ && !rowsShown_()) || row < 0 || std::size_t(row) >= doc_.Records.size()) {
+        cachedRow_ = -1;
+        return false;
+    }
+    std::string_view record = doc_.Records[std::size_t(row)];
+    if (row == cachedRow_ && record.data() == cachedData_ && record.size() == cachedSize_ &&
+        cachedSeparator_ == doc_.Separator)
+        return true;
+
+    split_.setSeparator(doc_.Separator);
+    split_.split(record);
+    if (split_.fieldCount() < doc_.ColumnCount) {
+        // A short line is padded with separators so every column exists, and
+        // the document counts as changed. When the padding cannot help (the
+        // line ends inside an open quote, so the added separators are quoted)
+        // the line is left alone: padding it again at every paint would grow
+        // it without end.
+        std::string padded(record);
+        for (std::size_t i = split_.fieldCount(); i < doc_.ColumnCount; ++i)
+            padded += doc_.Separator;
+        NewCSV check;
+        check.setSeparator(doc_.Separator);
+        check.split(padded);
+        if (check.fieldCount() >= doc_.ColumnCount) {
+            doc_.Records.set(std::size_t(row), padded);
+            record = doc_.Records[std::size_t(row)];
+            split_.split(record);
+            doc_.markModified();
+        }
+    }
+    cachedRow_ = row;
+    cachedData_ = record.data();
+    cachedSize_ = record.size();
+    cachedSeparator_ = doc_.Separator;
+    const std::size_t shown = std::min(split_.fieldCount(), doc_.ColumnCount);
+    cachedTexts_.assign(doc_.ColumnCount, QString());
+    for (std::size_t c = 0; c < shown; ++c)
+        cachedTexts_[c] = decode(split_.field(c));
+    cachedMatch_ = filter_ && filter_(std::size_t(row), split_);
+    return true;
+}
+
+QString CsvTableModel::cellText(int row, int column) const {
+    if (!fetch(row) || column < 0 || std::size_t(column) >= cachedTexts_.size())
+        return QString();
+    return cachedTexts_[std::size_t(column)];
+}
+
+QVariant CsvTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return cellText(index.row(), index.column());
+    case Qt::BackgroundRole:
+        if (fetch(index.row()) && cachedMatch_)
+            return QColor(Qt::yellow);
+        return (index.row() % 2 == 1 && colors_.alternate) ? colors_.odd : colors_.even;
+    case Qt::ForegroundRole:
+        if (fetch(index.row()) && cachedMatch_)
+            return QColor(Qt::red);
+        return QColor(Qt::black);
+    case Qt::FontRole:
+        if (fetch(index.row()) && cachedMatch_)
+            return bold_;
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant CsvTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    if (section < 0 || std::size_t(section) >= doc_.ColumnCaptions.size())
+        return {};
+    return decode(doc_.ColumnCaptions[std::size_t(section)]);
+}
+
+Qt::ItemFlags CsvTableModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (index.row() == editRow_ && index.column() == editColumn_)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool CsvTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || index.row() != editRow_ || index.column() != editColumn_)
+        return false;
+    setEditableCell(-1, -1);
+    emit cellEdited(index.row(), index.column(), value.toString().left(1024));
+    cachedRow_ = -1;
+    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), std::max(0, columnCount() - 1)));
+    return true;
+}
+
+void CsvTableModel::reset() {
+    beginResetModel();
+    cachedRow_ = -1;
+    endResetModel();
+}
+
+void CsvTableModel::rowsChanged() {
+    cachedRow_ = -1;
+    const int rows = rowCount(), columns = columnCount();
+    if (rows > 0 && columns > 0)
+        emit dataChanged(index(0, 0), index(rows - 1, columns - 1));
+}
+
+// ---------------------------------------------------------------- view
+
+CSVListView::CSVListView(CsvDocument& doc, QWidget* parent)
+    : QTableView(parent), doc_(doc), model_(new CsvTableModel(doc, this)), browsing_([] { return true; }) {
+    setModel(model_);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    setFrameShape(QFrame::NoFrame);
+    setTabKeyNavigation(false);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::DropOnly);
+    setCornerButtonEnabled(false);
+    // No per-row header cost: the vertical header is never shown and every row has one height.
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    horizontalHeader()->setSectionsMovable(true);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, this,
+            [this](int logical, int from, int to) { emit columnDragged(logical, from, to); });
+    model_->setRowsShown([this] { return browsing_(); });
+}
+
+void CSVListView::setBrowsing(std::function<bool()> browsing) { browsing_ = std::move(browsing); }
+
+void CSVListView::rebuildColumns(const std::function<int(int)>& widthFor, int minimumWidth) {
+    model_->reset();
+    horizontalHeader()->setMinimumSectionSize(minimumWidth > 0 ? minimumWidth : 8);
+    for (int c = 0; c < model_->columnCount(); ++c)
+        setColumnWidth(c, std::max(widthFor(c), minimumWidth));
+}
+
+void CSVListView::removeAllColumns() { model_->reset(); }
+
+std::vector<int> CSVListView::selectedRowList() const {
+    std::vector<int> rows;
+    if (!selectionModel())
+        return rows;
+    std::vector<std::pair<int, int>> ranges;
+    for (const QItemSelectionRange& r : selectionModel()->selection())
+        ranges.emplace_back(r.top(), r.bottom());
+    std::sort(ranges.begin(), ranges.end());
+    int next = -1;
+    for (const auto& [top, bottom] : ranges)
+        for (int row = std::max(top, next); row <= bottom; ++row) {
+            rows.push_back(row);
+            next = row + 1;
+        }
+    return rows;
+}
+
+std::size_t CSVListView::selectedRowCount() const {
+    if (!selectionModel())
+        return 0;
+    std::vector<std::pair<int, int>> ranges;
+    for (const QItemSelectionRange& r : selectionModel()->selection())
+        ranges.emplace_back(r.top(), r.bottom());
+    std::sort(ranges.begin(), ranges.end());
+    std::size_t count = 0;
+    long long next = -1;
+    for (const auto& [top, bottom] : ranges) {
+        const long long from = std::max<long long>(top, next);
+        if (bottom >= from) {
+            count += std::size_t(bottom - from + 1);
+            next = bottom + 1;
+        }
+    }
+    return count;
+}
+
+int CSVListView::firstSelectedRow() const {
+    int first = -1;
+    if (selectionModel())
+        for (const QItemSelectionRange& r : selectionModel()->selection())
+            if (first < 0 || r.top() < first)
+                first = r.top();
+    return first;
+}
+
+void CSVListView::selectOnlyRow(int row) {
+    if (row < 0 || row >= model_->rowCount() || model_->columnCount() == 0)
+        return;
+    const QModelIndex ix = model_->index(row, 0);
+    selectionModel()->setCurrentIndex(ix, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(ix);
+}
+
+void CSVListView::StartCellEdit(int row, int column) {
+    if (row < 0 || column < 0 || row >= model_->rowCount() || column >= model_->columnCount())
+        return;
+    model_->setEditableCell(row, column);
+    const QModelIndex ix = model_->index(row, column);
+    scrollTo(ix);
+    edit(ix);
+}
+
+int CSVListView::measureColumn(int column, const std::function<bool()>& step) {
+    const int rows = model_->rowCount();
+    if (rows == 0)
+        return -1;
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    for (int row = 0; row < rows; ++row) {
+        if (step && !step())
+            return -1;
+        widest = std::max(widest, metrics.horizontalAdvance(model_->cellText(row, column)));
+    }
+    return widest + 20;
+}
+
+std::vector<int> CSVListView::columnWidths() const {
+    std::vector<int> widths;
+    for (int c = 0; c < model_->columnCount(); ++c)
+        widths.push_back(columnWidth(c));
+    return widths;
+}
+
+bool CSVListView::isCommandKey(const QKeyEvent* event) {
+    const auto mods = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    switch (event->key()) {
+    case Qt::Key_F2:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+    case Qt::Key_Delete:
+    case Qt::Key_Insert:
+        return mods == Qt::NoModifier;
+    case Qt::Key_C:
+    case Qt::Key_V:
+        return mods == Qt::ControlModifier;
+    case Qt::Key_S:
+        return mods == (Qt::ControlModifier | Qt::ShiftModifier);
+    default:
+        return false;
+    }
+}
+
+void CSVListView::keyPressEvent(QKeyEvent* event) {
+    // These keys start commands when they are released; the view must not
+    // also act on them (select, copy the current cell, open an editor).
+    if (state() != QAbstractItemView::EditingState && isCommandKey(event)) {
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void CSVListView::keyReleaseEvent(QKeyEvent* event) {
+    QTableView::keyReleaseEvent(event);
+    if (event->isAutoRepeat() || !browsing_() || state() == QAbstractItemView::EditingState)
+        return;
+    if (isCommandKey(event)) {
+        const int key = event->key();
+        if (key == Qt::Key_S)
+            emit aboutRequested();
+        else if (!cellEditMode_) {
+            switch (key) {
+            case Qt::Key_F2:
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Space: emit editRequested(); break;
+            case Qt::Key_Delete: emit deleteRequested(); break;
+            case Qt::Key_Insert: emit insertRequested(); break;
+            case Qt::Key_C: emit copyRequested(); break;
+            case Qt::Key_V: emit pasteRequested(); break;
+            default: break;
+            }
+        }
+    }
+    emit keyReleasedInBrowse();
+}
+
+void CSVListView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        pressPos_ = event->position().toPoint();
+        pressRow_ = rowAt(pressPos_.y());
+        dragStarted_ = false;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void CSVListView::mouseMoveEvent(QMouseEvent* event) {
+    if ((event->buttons() & Qt::LeftButton) && !dragStarted_ && pressRow_ >= 0 && browsing_() &&
+        selectionModel()->hasSelection()) {
+        const QPoint moved = event->position().toPoint() - pressPos_;
+        if (std::abs(moved.x()) >= 2 || std::abs(moved.y()) >= 2) {
+            dragStarted_ = true;
+            auto* mime = new QMimeData;
+            mime->setData(kRowMime, QByteArray::number(pressRow_));
+            auto* drag = new QDrag(this);
+            drag->setMimeData(mime);
+            drag->exec(Qt::MoveAction);
+            return;
+        }
+    }
+    if (dragStarted_)
+        return;
+    QTableView::mouseMoveEvent(event);
+}
+
+void CSVListView::mouseReleaseEvent(QMouseEvent* event) {
+    QTableView::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QModelIndex ix = indexAt(event->position().toPoint());
+    if (ix.isValid()) {
+        emit leftClickCell(ix.row(), ix.column());
+        if (browsing_() && selectionModel()->hasSelection())
+            emit rowClicked(ix.row());
+    }
+    emit leftButtonReleased();
+}
+
+void CSVListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && browsing_() && selectionModel()->hasSelection())
+        emit editRequested();
+}
+
+void CSVListView::contextMenuEvent(QContextMenuEvent* event) {
+    const QModelIndex ix = indexAt(event->pos());
+    if (cellEditMode_ && ix.isValid() && browsing_()) {
+        emit rightClickCell(ix.row(), ix.column());
+        return;
+    }
+    if (gridMenu_)
+        gridMenu_->exec(event->globalPos());
+}
+
+void CSVListView::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->source() == this && event->mimeData()->hasFormat(kRowMime))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void CSVListView::dragMoveEvent(QDragMoveEvent* event) {
+    if (event->source() == this && event->mimeData()->hasFormat(kRowMime))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void CSVListView::dropEvent(QDropEvent* event) {
+    if (event->source() != this || !event->mimeData()->hasFormat(kRowMime)) {
+        event->ignore();
+        return;
+    }
+    const int from = event->mimeData()->data(kRowMime).toInt();
+    const int to = rowAt(event->position().toPoint().y());
+    event->acceptProposedAction();
+    if (to >= 0 && to != from && browsing_())
+        emit rowDropped(from, to);
+}
+
+}  // namespace rivel::ui

@@ -1,0 +1,465 @@
+// The file commands of the main window: open, load, save, save as and the
+// line-end variants, refresh, close, dropped files, the separator group, the
+// start row, the clipboard copy of the whole file and the column sizing.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <cstring>
+
+#include "core/quoting.h"
+#include "files/dialog_memory.h"
+#include "ui/csv_list_view.h"
+#include "ui/main_form.h"
+#include "ui/message_boxes.h"
+#include "ui/ui_context.h"
+
+namespace rivel::ui {
+
+namespace {
+
+const QString kFileFilter =
+    QStringLiteral("CSV Text Files (*.csv *.txt);;CSV Files (*.csv);;Text Files (*.txt);;All Files (*)");
+
+std::string toStd(const QString& s) { return s.toStdString(); }
+
+}  // namespace
+
+// ------------------------------------------------------------ asking and dialogs
+
+bool MainForm::AskSaveChanges() {
+    if (!doc_.Modified)
+        return false;
+    if (MessageBoxes::confirm(this, QStringLiteral("Save changes?")) != QMessageBox::Yes)
+        return false;
+    SaveCommand();
+    return true;
+}
+
+QString MainForm::chooseFile(bool save, const QString& title, const QString& folder, const QString& name,
+                             int filterIndex, int* chosenFilter) {
+    const QString initial = name.isEmpty() ? folder : folder + name;
+    if (fileDialogHook) {
+        if (chosenFilter)
+            *chosenFilter = filterIndex;
+        return fileDialogHook(title, initial);
+    }
+    QFileDialog dialog(this, title, initial, kFileFilter);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("my filter NOW"));
+    if (save) {
+        QString suffix = QString::fromStdString(settings_.cRunExtension);
+        if (suffix.startsWith('.'))
+            suffix.remove(0, 1);
+        dialog.setDefaultSuffix(suffix);
+    }
+    const QStringList filters = kFileFilter.split(";;");
+    if (filterIndex >= 1 && filterIndex <= filters.size())  // remembered 1-based
+        dialog.selectNameFilter(filters[filterIndex - 1]);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    if (chosenFilter)
+        *chosenFilter = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    return dialog.selectedFiles().first();
+}
+
+// ------------------------------------------------------------ open and load
+
+void MainForm::resetStartRow() {
+    if (doc_.KeepStartRow)
+        return;
+    const bool was = creating_;
+    creating_ = true;  // no reload for this change
+    SpinStartRow->setValue(1);
+    creating_ = was;
+    doc_.StartRow = 1;
+}
+
+void MainForm::openCommand() {
+    if (operationRunning(state_))
+        return;
+    AskSaveChanges();
+    QString folder, name;
+    int filter = 0;
+    {
+        IniFile ini(iniFile_);
+        folder = QString::fromStdString(ReadRemembered(ini, "LOPnew"));
+        name = QString::fromStdString(ReadRemembered(ini, "LFNnew"));
+        filter = ReadRememberedFilterIndex(ini, "FInew");
+    }
+    if (folder.isEmpty())
+        folder = QString::fromStdString(programFolder_);
+    int chosenFilter = filter;
+    const QString path = chooseFile(false, QStringLiteral("open CSV file"), folder, name, filter, &chosenFilter);
+    if (path.isEmpty())
+        return;
+    if (!QFileInfo::exists(path))
+        return;
+    {
+        IniFile ini(iniFile_);
+        RememberFolder(ini, toStd(path), "LOPnew");
+        RememberFileName(ini, toStd(path), "LFNnew");
+        RememberFilterIndex(ini, chosenFilter, "FInew");
+        ini.save();
+    }
+    OpenFile(path);
+}
+
+void MainForm::OpenFile(const QString& path) {
+    if (operationRunning(state_))
+        return;
+    if (settings_.lcolwidth)
+        SaveColumnWidths(false);
+    resetStartRow();
+    for (auto& hook : beforeFileChange)
+        hook();
+    SetUiState(TUiState::Loading);
+    for (auto& hook : addRecentFile)
+        hook(path);
+    const LoadOutcome outcome = LoadFile(path, true);
+    // After "File is empty" no file is open: the window stays closed (Inactive), as after Close.
+    if (outcome == LoadOutcome::Loaded || (outcome == LoadOutcome::Failed && doc_.isOpen()))
+        SetUiState(TUiState::Browse);
+    else
+        SetUiState(TUiState::Inactive);
+}
+
+LoadOutcome MainForm::LoadFile(const QString& path, bool detect) {
+    SetTimeText(QString());
+    BeginHourglass();
+    const LoadResult result = rivel::LoadFile(doc_, toStd(path), detect && settings_.lDetectSep);
+    EndHourglass();
+    switch (result.outcome) {
+    case LoadOutcome::Failed:
+        MessageBoxes::error(this, QStringLiteral("Error with loading ") + path);
+        break;
+    case LoadOutcome::Empty:
+        MessageBoxes::warning(this, QStringLiteral("File is empty"));
+        grid_->csvModel()->reset();
+        UpdateCountLabel(0);
+        appTitle_ = QStringLiteral("Rivel");
+        SetUiState(TUiState::Inactive);
+        break;
+    case LoadOutcome::Loaded: setApplicationTitle(); break;
+    }
+    SetTimeText(QString::fromStdString(TimeText("loaded in: ", result.elapsedMs)));
+    return result.outcome;
+}
+
+void MainForm::setApplicationTitle() {
+    if (!settings_.lFilenameVisTaskbar)
+        appTitle_ = QStringLiteral("Rivel");
+    else if (settings_.lFilenameVisTaskbarFP)
+        appTitle_ = QStringLiteral("Rivel: ") + QString::fromStdString(doc_.FileName);
+    else
+        appTitle_ = QStringLiteral("Rivel: ") + QFileInfo(QString::fromStdString(doc_.FileName)).fileName();
+}
+
+void MainForm::RefreshCommand(bool ask) {
+    if (operationRunning(state_))
+        return;
+    if (settings_.lcolwidth)
+        SaveColumnWidths(false);
+    if (!doc_.isOpen())
+        return;
+    SetUiState(TUiState::Busy);
+    if (ask)
+        AskSaveChanges();
+    const QString name = QString::fromStdString(doc_.FileName);
+    const LoadOutcome outcome = LoadFile(name, false);
+    SetUiState(outcome == LoadOutcome::Empty ? TUiState::Inactive : TUiState::Browse);
+}
+
+void MainForm::CloseFileCommand() {
+    if (state_ != TUiState::Browse)
+        return;
+    AskSaveChanges();
+    BeginHourglass();
+    FreezeGrid();
+    if (settings_.lcolwidth)
+        SaveColumnWidths(false);
+    doc_.ColumnCount = 0;
+    doc_.ColumnCaptions.clear();
+    // The old lines are of no use once the file is closed; neither is their undo copy.
+    doc_.Records.clear();
+    doc_.HeadLines.clear();
+    doc_.HeadLinesHeld = false;
+    doc_.DiscardUndoCopy();
+    grid_->setShowGrid(false);
+    QPalette pal = grid_->viewport()->palette();
+    pal.setColor(QPalette::Base, QColor(230, 237, 242));  // RGB(242, 237, 230) in the BGR notation
+    grid_->viewport()->setPalette(pal);
+    LBGoColumn->clear();
+    for (auto& hook : fileClosed)
+        hook();
+    for (auto& hook : columnsChanged)
+        hook();
+    ThawGrid();
+    EndHourglass();
+    doc_.Modified = false;
+    doc_.SetFileName(kNoFile, false);
+    SetUiState(TUiState::Inactive);
+    grid_->viewport()->setPalette(pal);
+    UpdateCountLabel(0);
+    doc_.LoadSucceeded = false;
+}
+
+void MainForm::DropFiles(const QStringList& paths) {
+    if (paths.isEmpty() || operationRunning(state_))
+        return;
+    if (paths.size() > 1) {
+        MessageBoxes::information(this, QStringLiteral("Drop only one file at a time"));
+        return;
+    }
+    const QString path = paths.first();
+    const QString suffix = QFileInfo(path).suffix();
+    const QString extension = suffix.isEmpty() ? QString() : QStringLiteral(".") + suffix.toLower();
+    const QString wanted = QString::fromStdString(settings_.cRunExtension);
+    if (extension != wanted || QFileInfo(path).isSymLink()) {
+        MessageBoxes::information(this, path + QStringLiteral("\rIs not a CSV file, only ") + wanted +
+                                            QStringLiteral(" extensions are accepted"));
+        return;
+    }
+    AskSaveChanges();
+    CloseFileCommand();
+    resetStartRow();
+    for (auto& hook : beforeFileChange)
+        hook();
+    const LoadOutcome outcome = LoadFile(QFileInfo(path).absoluteFilePath(), true);
+    if (outcome != LoadOutcome::Loaded && !doc_.isOpen())
+        SetUiState(TUiState::Inactive);
+}
+
+// ------------------------------------------------------------ save
+
+void MainForm::SaveCommand() {
+    if (state_ != TUiState::Browse)
+        return;
+    if (!doc_.isOpen()) {
+        SaveAsCommand(LineEnd::Normal);
+        return;
+    }
+    saveTo(doc_.FileName, LineEnd::Normal);
+}
+
+void MainForm::SaveAsCommand(LineEnd lineEnd) {
+    if (state_ != TUiState::Browse)
+        return;
+    QString folder, name;
+    int filter = 0;
+    {
+        IniFile ini(iniFile_);
+        folder = QString::fromStdString(ReadRemembered(ini, "SLOPnew"));
+        name = QString::fromStdString(ReadRemembered(ini, "SLFNnew"));
+        filter = ReadRememberedFilterIndex(ini, "SFInew");
+    }
+    if (folder.isEmpty())
+        folder = QString::fromStdString(programFolder_);
+    int chosenFilter = filter;
+    QString path = chooseFile(true, QStringLiteral("save CSV file as ..."), folder, name, filter, &chosenFilter);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty() && fileDialogHook)
+        path += QString::fromStdString(settings_.cRunExtension);
+    SetUiState(TUiState::Working);
+    {
+        IniFile ini(iniFile_);
+        RememberFolder(ini, toStd(path), "SLOPnew");
+        RememberFileName(ini, toStd(path), "SLFNnew");
+        RememberFilterIndex(ini, chosenFilter, "SFInew");
+        ini.save();
+    }
+    for (auto& hook : addRecentFile)
+        hook(path);
+    SetUiState(TUiState::Browse);
+    saveTo(toStd(path), lineEnd);
+    SetUiState(TUiState::Browse);
+}
+
+bool MainForm::saveTo(const std::string& path, LineEnd lineEnd) {
+    SetTimeText(QString());
+    BeginHourglass();
+    const bool converting = ReadSeparator() != doc_.Separator || doc_.RewriteOnSave;
+    SetUiState(TUiState::Busy);
+    if (converting)
+        ShowProgress(pkStart, QStringLiteral(" saving file ..."));
+    SaveOptions options;
+    options.lineEnd = lineEnd;
+    options.backups = settings_.iNumberOfBackUps;
+    options.quote = quoteSettings(settings_);
+    SaveResult result;
+    {
+        UiContext context(*this);
+        FreezeGrid();
+        result = SaveDocument(doc_, path, options, context);
+        ThawGrid();
+    }
+    ShowProgress(pkEnd);
+    SetUiState(TUiState::Browse);
+    EndHourglass();
+    UpdateCountLabel();
+    showSaveResult(result, lineEnd, path);
+    SetTimeText(QString::fromStdString(TimeText("saved in: ", result.elapsedMs)));
+    return result.outcome == SaveOutcome::Saved;
+}
+
+void MainForm::showSaveResult(const SaveResult& result, LineEnd lineEnd, const std::string& path) {
+    const QString name = QString::fromStdString(path);
+    switch (result.outcome) {
+    case SaveOutcome::Saved:
+    case SaveOutcome::Declined:  // the user said no: nothing was written and the records are as they were
+        return;
+    case SaveOutcome::BackupFailed:
+        MessageBoxes::error(this, QStringLiteral("Unable to create backup file"));
+        return;
+    case SaveOutcome::WriteFailed:
+        if (lineEnd == LineEnd::Dos || (lineEnd == LineEnd::Normal && result.converted))
+            MessageBoxes::warning(this, QStringLiteral("Cannot save/create file: \r") + name);
+        else if (lineEnd == LineEnd::Normal)
+            MessageBoxes::error(this, QStringLiteral("Unable to save file "));
+        else
+            MessageBoxes::error(this, QString::fromLocal8Bit(std::strerror(result.error)));
+        return;
+    }
+}
+
+// ------------------------------------------------------------ the separator group and the start row
+
+void MainForm::SelectSeparator(const std::string& separator) {
+    QString status;
+    if (separator == ",") {
+        RBComma->setChecked(true);
+        status = QStringLiteral(" comma , ");
+    } else if (separator == ";") {
+        RBSemicolon->setChecked(true);
+        status = QStringLiteral(" semi colon ; ");
+    } else if (separator == "|") {
+        RBPipe->setChecked(true);
+        status = QStringLiteral(" pipe | ");
+    } else if (separator == "\t" || separator == "_TAB_") {
+        RBTab->setChecked(true);
+        status = QStringLiteral(" tab ");
+    } else {
+        EditOther->setText(decode(separator));
+        RBOther->setChecked(true);
+        status = QStringLiteral(" other ") + decode(separator);
+    }
+    EditOther->setEnabled(RBOther->isChecked());
+    separatorPanel_->setText(status);
+}
+
+std::string MainForm::ReadSeparator() const {
+    if (RBComma->isChecked())
+        return ",";
+    if (RBSemicolon->isChecked())
+        return ";";
+    if (RBTab->isChecked())
+        return "\t";
+    if (RBPipe->isChecked())
+        return "|";
+    return encode(EditOther->text());
+}
+
+void MainForm::separatorButtonClicked() {
+    EditOther->setEnabled(RBOther->isChecked());
+    SelectSeparator(ReadSeparator());
+}
+
+void MainForm::setDetectSeparator(bool on) { ActDetectSep->setChecked(on); }
+
+void MainForm::startRowChanged(int value) {
+    doc_.StartRow = value;
+    if (creating_ || !doc_.isOpen() || operationRunning(state_))
+        return;
+    // A new start row reads the file again at once (unsaved changes are not asked about).
+    FreezeGrid();
+    const QString name = QString::fromStdString(doc_.FileName);
+    const LoadOutcome outcome = LoadFile(name, true);
+    ThawGrid();
+    if (outcome == LoadOutcome::Empty)
+        SetUiState(TUiState::Inactive);
+}
+
+void MainForm::useFirstRowClicked() {
+    doc_.UseStartRowAsCaptions = CBUseFirstRow->isChecked();
+    LColName->setEnabled(!doc_.UseStartRowAsCaptions);
+    CBColName->setEnabled(!doc_.UseStartRowAsCaptions);
+    if (creating_ || (state_ != TUiState::Browse && state_ != TUiState::Edit))
+        return;
+    if (const auto error = doc_.RecaptionColumns())
+        MessageBoxes::error(this, QStringLiteral("List index out of bounds (%1)").arg(error->column));
+}
+
+// ------------------------------------------------------------ the clipboard copy and column sizing
+
+QString MainForm::clipboardText() const {
+    // The grid as text: fields in quotes (a quote inside doubled), a tab between
+    // them, CR LF after every line.
+    QString text;
+    const CsvTableModel* model = grid_->csvModel();
+    const int rows = model->rowCount(), columns = model->columnCount();
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            if (c > 0)
+                text += '\t';
+            QString cell = model->cellText(r, c);
+            cell.replace('"', QStringLiteral("\"\""));
+            text += '"' + cell + '"';
+        }
+        text += QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+void MainForm::CopyFileToClipboard() {
+    if (state_ != TUiState::Browse)
+        return;
+    BeginHourglass();
+    QApplication::clipboard()->setText(clipboardText());
+    EndHourglass();
+}
+
+void MainForm::AutoSizeCols() {
+    if (state_ != TUiState::Browse || doc_.ColumnCount == 0)
+        return;
+    grid_->setUpdatesEnabled(false);
+    ActAutoSizeCols->setEnabled(false);
+    const int columns = int(doc_.ColumnCount);
+    QElapsedTimer slice;
+    slice.start();
+    // Yields by time slices: the window stays alive without an event-loop call per row.
+    auto step = [&slice] {
+        if (slice.elapsed() > 15) {
+            QApplication::processEvents();
+            slice.restart();
+        }
+        return true;
+    };
+    for (int c = 0; c < columns && c < grid_->csvModel()->columnCount(); ++c) {
+        QApplication::processEvents();
+        ShowProgress(pkStart, QStringLiteral("moment processing column %1 ...").arg(c + 1));
+        const int width = grid_->measureColumn(c, step);
+        if (width > 0)
+            grid_->setColumnWidth(c, width);
+        SetProgressPercent(std::size_t(c), std::size_t(columns));
+    }
+    ShowProgress(pkEnd);
+    SetUiState(TUiState::Browse);
+    ActAutoSizeCols->setEnabled(true);
+    grid_->setUpdatesEnabled(true);
+}
+
+}  // namespace rivel::ui

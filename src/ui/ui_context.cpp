@@ -1,0 +1,68 @@
+#include "ui/ui_context.h"
+
+#include <QApplication>
+
+#include "ui/main_form.h"
+#include "ui/message_boxes.h"
+
+namespace rivel::ui {
+
+UiContext::UiContext(MainForm& form, bool everyRecord) : OperationContext(everyRecord), form_(form) {
+    form_.ClearStop();
+    setShowErrors(form_.settings().lRegShowErrors);
+}
+
+void UiContext::yield(std::size_t done, std::size_t total) {
+    form_.SetProgressPercent(done, total);
+    QApplication::processEvents(QEventLoop::AllEvents);
+    if (form_.StopRequested())
+        requestStop();
+}
+
+void UiContext::errorLine(std::string line) {
+    ++errors_;
+    form_.AddErrorLine(QString::fromUtf8(line.data(), qsizetype(line.size())));
+}
+
+bool UiContext::ask(Question question) {
+    switch (question) {
+    case Question::ErrorsFoundSaveFile:
+        return MessageBoxes::information(&form_, QStringLiteral("Errors found, save file?"), {},
+                                         QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    }
+    return true;
+}
+
+OperationFrame::OperationFrame(MainForm& form, const QString& caption, TUiState state)
+    : form_(form), context_(form) {
+    form_.SetUiState(state);
+    form_.BeginHourglass();
+    if (context_.showErrors())
+        form_.ClearErrorList();
+    form_.FreezeGrid();
+    if (!caption.isEmpty())
+        form_.ShowProgress(pkStart, caption);
+}
+
+OperationFrame::~OperationFrame() {
+    if (!ended_)
+        end(false);
+}
+
+void OperationFrame::end(bool changed) {
+    if (ended_)
+        return;
+    ended_ = true;
+    form_.ShowProgress(pkEnd);
+    form_.ShowProgress(pkBusyBarOff);
+    form_.ThawGrid();
+    form_.EndHourglass();
+    if (changed)
+        form_.document().markModified();
+    form_.UpdateCountLabel();
+    form_.SetUiState(TUiState::Browse);
+    if (context_.errorCount() > 0 && context_.showErrors())
+        form_.ShowErrorList();
+}
+
+}  // namespace rivel::ui
