@@ -1,7 +1,6 @@
 #include "core/rejoin.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "core/new_csv.h"
 
@@ -22,11 +21,11 @@ std::size_t rejoinBySplitting(std::string_view record, std::string_view from, st
 
 }  // namespace
 
-// One pass over the record writes each field's text straight to `out` and
-// notes whether it holds a quote or the new separator. A field that needs
-// quotes (rare) is taken back and written again through QuoteField; one that
-// only needs trimming is trimmed where it stands. Double-quote mode and
-// separators of other than one character take the plain way.
+// One pass over the record writes each field's text to a scratch buffer and
+// notes whether it holds a quote or the new separator; at the field's end it
+// goes to `out`, trimmed, or through QuoteField when it needs quotes (rare).
+// Double-quote mode and separators of other than one character take the
+// plain way.
 std::size_t RejoinRecord(std::string_view record, std::string_view from, std::string_view to,
                          std::size_t columns, const QuoteSettings& settings, std::string& out) {
     if (settings.dq || from.size() != 1 || to.size() != 1 || from[0] == '"')
@@ -37,53 +36,47 @@ std::size_t RejoinRecord(std::string_view record, std::string_view from, std::st
     const char* const s = record.data();
     const std::size_t n = record.size();
     out.reserve(out.size() + n + 16);
+    thread_local std::string scratch;
+    if (scratch.size() < n)
+        scratch.resize(n);  // a field's text is never longer than the record
+    char* const base = scratch.data();
+    char* w = base;
 
     std::size_t fields = 1;
-    std::size_t fieldStart = out.size();
     bool needsQuotes = false;
-    std::string held;
     auto finishField = [&] {
-        if (needsQuotes) {
-            held.assign(out, fieldStart);
-            out.resize(fieldStart);
-            QuoteField(held, to, settings, out);
-            return;
-        }
-        if (!settings.trim)
-            return;
-        const std::string_view field(out.data() + fieldStart, out.size() - fieldStart);
-        const std::string_view trimmed = trimControls(field);
-        if (trimmed.size() == field.size())
-            return;
-        std::memmove(out.data() + fieldStart, trimmed.data(), trimmed.size());
-        out.resize(fieldStart + trimmed.size());
+        const std::string_view field(base, std::size_t(w - base));
+        if (needsQuotes)
+            QuoteField(field, to, settings, out);
+        else
+            out.append(settings.trim ? trimControls(field) : field);
+        w = base;
+        needsQuotes = false;
     };
 
     bool inQuotes = false;
-    std::size_t i = 0;
-    while (i < n) {
+    for (std::size_t i = 0; i < n; ++i) {
         const char c = s[i];
-        if (c == '"') {
+        if (c != '"' && c != a && c != b) {
+            *w++ = c;
+        } else if (c == '"') {
             if (inQuotes && i + 1 < n && s[i + 1] == '"') {
-                out += '"';
+                *w++ = '"';
                 needsQuotes = true;
-                i += 2;
-                continue;
+                ++i;
+            } else {
+                inQuotes = !inQuotes;
             }
-            inQuotes = !inQuotes;
         } else if (c == a && !inQuotes) {
             finishField();
             if (fields == columns)
                 return columns + 1;  // the rest is dropped
             ++fields;
             out += b;
-            fieldStart = out.size();
-            needsQuotes = false;
-        } else {
-            out += c;
+        } else {  // the new separator, or the old one inside quotes
+            *w++ = c;
             needsQuotes |= c == b;
         }
-        ++i;
     }
     finishField();
     return fields;
