@@ -32,12 +32,6 @@ AddColumnResult AddColumn(CsvDocument& doc, const AddColumnOptions& options, con
     const bool hasCaption = !trimControls(options.caption).empty();
     result.caption = hasCaption ? options.caption : "Column " + std::to_string(doc.ColumnCount + 1);
 
-    // The grid gets its column before the records do; the columns are not set
-    // up from record 0 afterwards, so the typed caption stays the header.
-    doc.ColumnCaptions.push_back(result.caption);
-    doc.ColumnCount = doc.ColumnCaptions.size();
-    doc.observer().columnsSetUp();
-
     const std::string separator = doc.Separator;
     std::string number;
     const LineRule append = [&](std::size_t row, std::string_view line, std::string& out) {
@@ -58,6 +52,13 @@ AddColumnResult AddColumn(CsvDocument& doc, const AddColumnOptions& options, con
     in.clearsErrorList = false;
     static_cast<RewriteResult&>(result) = RewriteInPlace(doc, in, append, context);
     result.columnsChanged = true;
+    if (!result.stopped) {
+        // The columns are not set up from record 0 here, so the typed caption
+        // stays the new column's header. (A stop has set them up by its undo.)
+        doc.ColumnCaptions.push_back(result.caption);
+        doc.ColumnCount = doc.ColumnCaptions.size();
+        doc.observer().columnsSetUp();
+    }
     return result;
 }
 

@@ -1,0 +1,272 @@
+#include "ui/pages/column_edit_page.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QItemSelection>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "files/settings.h"
+#include "operations/column_structure.h"
+#include "ui/csv_list_view.h"
+#include "ui/pages/column_pickers.h"
+#include "ui/pages/run_operation.h"
+
+namespace rivel::ui {
+
+namespace {
+
+QGroupBox* group(QWidget* parent, const char* caption, int tag) {
+    auto* box = new QGroupBox(caption, parent);
+    box->setProperty("tag", tag);
+    new QGridLayout(box);
+    return box;
+}
+
+QGridLayout* grid(QGroupBox* box) { return static_cast<QGridLayout*>(box->layout()); }
+
+QPushButton* button(QWidget* parent, const char* caption, const char* hint = nullptr) {
+    auto* b = new QPushButton(caption, parent);
+    if (hint) {
+        b->setToolTip(hint);
+        b->setStatusTip(hint);
+    }
+    return b;
+}
+
+QComboBox* choiceBox(QWidget* parent, const char* hint = nullptr) {
+    auto* box = new QComboBox(parent);
+    box->setMinimumWidth(130);
+    if (hint)
+        box->setToolTip(hint);
+    return box;
+}
+
+}  // namespace
+
+ColumnEditPage::ColumnEditPage(MainForm& form, ColumnPickers& pickers, QWidget* parent)
+    : QWidget(parent), form_(form) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    const MainSettings& s = form.settings();
+
+    QGroupBox* edit = group(this, " Edit Column ", 0);
+    CBColEdit = choiceBox(edit, "select column to edit");
+    EditCol = new QLineEdit(edit);
+    CBSelRows = new QCheckBox("Selected Rows", edit);
+    BtnEditCol = button(edit, "Edit Column", "edit selected column and selected rows");
+    grid(edit)->addWidget(new QLabel("Column to Edit:", edit), 0, 0);
+    grid(edit)->addWidget(CBColEdit, 1, 0);
+    grid(edit)->addWidget(new QLabel("New Value:", edit), 2, 0);
+    grid(edit)->addWidget(EditCol, 3, 0);
+    grid(edit)->addWidget(CBSelRows, 4, 0);
+    grid(edit)->addWidget(BtnEditCol, 5, 0);
+    grid(edit)->setRowStretch(6, 1);
+
+    QGroupBox* del = group(this, " Delete Columns ", 1);
+    cbColDelCols = new QListWidget(del);
+    cbColDelCols->setMinimumWidth(130);
+    BtnDeleteColumns = button(del, "Delete Columns", "delete selected column from list");
+    grid(del)->addWidget(new QLabel(" Select Columns: ", del), 0, 0);
+    grid(del)->addWidget(cbColDelCols, 1, 0);
+    grid(del)->addWidget(BtnDeleteColumns, 2, 0);
+
+    QGroupBox* copyMove = group(this, " Copy - Move Column ", 2);
+    cbSourceCol = choiceBox(copyMove, "select source column ");
+    cbTargetCol = choiceBox(copyMove, "select target column");
+    BtnCopyColumn = button(copyMove, "Copy Column", "copy values from source to target column");
+    BtnMoveColumn = button(copyMove, "Move Column", "move values from source column to another position");
+    grid(copyMove)->addWidget(new QLabel("Source Column:", copyMove), 0, 0);
+    grid(copyMove)->addWidget(cbSourceCol, 1, 0);
+    grid(copyMove)->addWidget(new QLabel("Target Column:", copyMove), 2, 0);
+    grid(copyMove)->addWidget(cbTargetCol, 3, 0);
+    grid(copyMove)->addWidget(BtnCopyColumn, 4, 0);
+    grid(copyMove)->addWidget(BtnMoveColumn, 5, 0);
+    grid(copyMove)->setRowStretch(6, 1);
+
+    QGroupBox* addCol = group(this, " Add - Insert Column ", 3);
+    EditColValue = new QLineEdit(addCol);
+    EditColCaption = new QLineEdit(addCol);
+    cbIncrement = new QCheckBox(addCol);
+    EditIncrement = new QSpinBox(addCol);
+    EditIncrement->setRange(-320000, 320000);
+    EditIncrement->setValue(0);
+    BtnAddColumn = button(addCol, "Add Column", "add column at end of list and add value and caption");
+    grid(addCol)->addWidget(new QLabel("Value for Column:", addCol), 0, 0, 1, 2);
+    grid(addCol)->addWidget(EditColValue, 1, 0, 1, 2);
+    grid(addCol)->addWidget(new QLabel("Column Caption:", addCol), 2, 0, 1, 2);
+    grid(addCol)->addWidget(EditColCaption, 3, 0, 1, 2);
+    grid(addCol)->addWidget(new QLabel("Increment:", addCol), 4, 0, 1, 2);
+    grid(addCol)->addWidget(cbIncrement, 5, 0);
+    grid(addCol)->addWidget(EditIncrement, 5, 1);
+    grid(addCol)->addWidget(BtnAddColumn, 6, 0, 1, 2);
+    grid(addCol)->setRowStretch(7, 1);
+
+    QGroupBox* numbers = group(this, "Add Row Number ", 4);
+    EditColumnName = new QLineEdit(QString::fromStdString(s.EditColumnName), numbers);
+    cbSetColWidth = new QCheckBox("Set Column Widhts", numbers);
+    cbSetColWidth->setChecked(s.cbSetColWidth);
+    BtnAddRowNumbers = button(numbers, "Add", "Add Column with Row Numbers");
+    BtnDeleteRowNumbers = button(numbers, "Delete", "Delete first column with Row Numbers");
+    grid(numbers)->addWidget(new QLabel("Column Name:", numbers), 0, 0, 1, 2);
+    grid(numbers)->addWidget(EditColumnName, 1, 0, 1, 2);
+    grid(numbers)->addWidget(cbSetColWidth, 2, 0, 1, 2);
+    grid(numbers)->addWidget(BtnAddRowNumbers, 3, 0);
+    grid(numbers)->addWidget(BtnDeleteRowNumbers, 3, 1);
+    grid(numbers)->setRowStretch(4, 1);
+
+    for (QGroupBox* g : {edit, del, copyMove, addCol, numbers})
+        row->addWidget(g);
+    row->addStretch(1);
+
+    pickers.add(ColumnPickers::cbColDelCols, cbColDelCols);
+    pickers.add(ColumnPickers::CBColEdit, CBColEdit);
+    pickers.add(ColumnPickers::cbSourceCol, cbSourceCol);
+    pickers.add(ColumnPickers::cbTargetCol, cbTargetCol);
+
+    connect(BtnEditCol, &QPushButton::clicked, this, [this] { BtnEditColClick(); });
+    connect(BtnDeleteColumns, &QPushButton::clicked, this, [this] { BtnDeleteColumnsClick(); });
+    connect(BtnCopyColumn, &QPushButton::clicked, this, [this] { BtnCopyColumnClick(); });
+    connect(BtnMoveColumn, &QPushButton::clicked, this, [this] { BtnMoveColumnClick(); });
+    connect(BtnAddColumn, &QPushButton::clicked, this, [this] { BtnAddColumnClick(); });
+    connect(BtnAddRowNumbers, &QPushButton::clicked, this, [this] { BtnAddRowNumbersClick(); });
+    connect(BtnDeleteRowNumbers, &QPushButton::clicked, this, [this] { BtnDeleteRowNumbersClick(); });
+    connect(EditColumnName, &QLineEdit::textChanged, this,
+            [this](const QString& t) { form_.settings().EditColumnName = t.toStdString(); });
+    connect(cbSetColWidth, &QCheckBox::toggled, this, [this](bool on) { form_.settings().cbSetColWidth = on; });
+}
+
+void ColumnEditPage::BtnEditColClick() {
+    if (CBColEdit->currentIndex() < 0)
+        return;
+    const auto column = std::size_t(CBColEdit->currentIndex());
+    const std::string value = form_.encode(EditCol->text());
+    RowScope rows = RowScope::allRows();
+    if (CBSelRows->isChecked()) {
+        std::vector<std::size_t> selected;
+        for (int r : form_.grid()->selectedRowList())
+            selected.push_back(std::size_t(r));
+        rows = RowScope::selectedRows(std::move(selected), RowScope::Walk::Collecting);
+    }
+    const QuoteSettings quote = quoteSettings(form_.settings());
+    const EditColumnResult r = runOperation(form_, " editing column ...", [&](OperationContext& context) {
+        return EditColumn(form_.document(), column, value, rows, quote, context);
+    });
+    if (!r.ran)
+        return;
+    form_.SetTimeText(QString::fromStdString(r.timeText));
+    if (CBSelRows->isChecked()) {
+        // Every row taken is selected again (the grid forgot its selection when it was told of the change).
+        QItemSelection selection;
+        for (std::size_t row : r.selectionAfter) {
+            const QModelIndex at = form_.grid()->model()->index(int(row), 0);
+            selection.select(at, at);
+        }
+        form_.grid()->selectionModel()->select(selection,
+                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+}
+
+void ColumnEditPage::deleteCheckedColumns() {
+    CsvDocument& doc = form_.document();
+    const std::vector<std::size_t> columns = ColumnPickers::checkedColumns(cbColDelCols);
+    if (auto refusal = CheckDeleteColumns(doc, columns)) {
+        MessageBoxes::warning(&form_, QString::fromStdString(*refusal));
+        return;
+    }
+    if (MessageBoxes::confirm(&form_, kConfirmDeleteColumns) != QMessageBox::Yes || doc.ColumnCount <= 1)
+        return;
+    const QuoteSettings quote = quoteSettings(form_.settings());
+    runOperation(form_, " deleting columns ...",
+                 [&](OperationContext& context) { return DeleteColumns(doc, columns, quote, context); });
+}
+
+void ColumnEditPage::BtnDeleteColumnsClick() {
+    deleteCheckedColumns();
+    // (the fixed-field manager is rebuilt here once fixed-length output exists)
+}
+
+void ColumnEditPage::BtnDeleteRowNumbersClick() {
+    for (int i = 0; i < cbColDelCols->count(); ++i)
+        cbColDelCols->item(i)->setCheckState(i == 0 ? Qt::Checked : Qt::Unchecked);
+    deleteCheckedColumns();
+}
+
+void ColumnEditPage::BtnCopyColumnClick() {
+    if (cbSourceCol->currentIndex() < 0 || cbTargetCol->currentIndex() < 0)
+        return;
+    const auto s = std::size_t(cbSourceCol->currentIndex()), t = std::size_t(cbTargetCol->currentIndex());
+    if (s == t) {
+        MessageBoxes::information(&form_, kSelectDifferentColumns);
+        return;
+    }
+    const QuoteSettings quote = quoteSettings(form_.settings());
+    runOperation(form_, " copying column ... ",
+                 [&](OperationContext& context) { return CopyColumn(form_.document(), s, t, quote, context); });
+}
+
+void ColumnEditPage::BtnMoveColumnClick() {
+    if (cbSourceCol->currentIndex() < 0 || cbTargetCol->currentIndex() < 0)
+        return;
+    const auto s = std::size_t(cbSourceCol->currentIndex()), t = std::size_t(cbTargetCol->currentIndex());
+    if (s == t)
+        return;
+    const QuoteSettings quote = quoteSettings(form_.settings());
+    runOperation(
+        form_, {}, [&](OperationContext& context) { return MoveColumn(form_.document(), s, t, quote, context); },
+        TUiState::Working);
+    form_.SetStatusText(" moment please");
+}
+
+void ColumnEditPage::BtnAddColumnClick() {
+    AddColumnOptions options;
+    options.value = form_.encode(EditColValue->text());
+    options.caption = form_.encode(EditColCaption->text());
+    options.increment = cbIncrement->isChecked();
+    options.step = EditIncrement->value();
+    const QuoteSettings quote = quoteSettings(form_.settings());
+    form_.SetStatusText(" adding column ...");
+    const AddColumnResult r = runOperation(form_, " adding column ...", [&](OperationContext& context) {
+        return AddColumn(form_.document(), options, quote, context);
+    });
+    if (r.incrementDropped)
+        cbIncrement->setChecked(false);
+}
+
+void ColumnEditPage::BtnAddRowNumbersClick() {
+    const QString value = EditColValue->text(), caption = EditColCaption->text();
+    const bool increment = cbIncrement->isChecked();
+    const int step = EditIncrement->value();
+    const std::string name = form_.encode(EditColumnName->text());
+    const QuoteSettings quote = quoteSettings(form_.settings());
+    CsvDocument& doc = form_.document();
+
+    AddRowNumbersResult r;
+    {
+        OperationFrame frame(form_, " adding column ...");
+        try {
+            r = AddRowNumbers(doc, name, form_.encode(caption), quote, frame.context());
+        } catch (const std::exception&) {
+            frame.end(false);
+            form_.ReportOperationError(true);
+            return;
+        }
+        frame.end(false);
+    }
+    showOutcome(form_, r.added);
+    showOutcome(form_, r.moved);
+    // The boxes of " Add - Insert Column " as they were; the caption box keeps the name that replaced it.
+    EditColValue->setText(value);
+    EditColCaption->setText(name.empty() ? caption : EditColumnName->text());
+    cbIncrement->setChecked(increment);
+    EditIncrement->setValue(step);
+    if (!r.added.stopped && !r.moved.stopped && cbSetColWidth->isChecked())
+        form_.AutoSizeCols();
+}
+
+}  // namespace rivel::ui

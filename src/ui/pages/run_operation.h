@@ -1,0 +1,43 @@
+#pragma once
+// Runs a column operation in the window's long-operation frame and shows what
+// it returned: a refusal, the stop text, the time text.
+#include <QString>
+#include <exception>
+#include <functional>
+
+#include "operations/rewrite.h"
+#include "ui/main_form.h"
+#include "ui/message_boxes.h"
+#include "ui/ui_context.h"
+
+namespace rivel::ui {
+
+// Shows a refusal (information or warning box) and the stop text of `result`.
+void showOutcome(MainForm& form, const RewriteResult& result);
+
+// `op` gets the frame's context and returns a RewriteResult (or a type derived
+// from it). State Working shows the busy bar instead of the gauge. An escaping
+// failure is reported with the undo copy restored.
+template <class Op>
+auto runOperation(MainForm& form, const QString& caption, Op op, TUiState state = TUiState::Busy)
+    -> decltype(op(std::declval<OperationContext&>())) {
+    using Result = decltype(op(std::declval<OperationContext&>()));
+    Result result{};
+    {
+        OperationFrame frame(form, state == TUiState::Working ? QString() : caption, state);
+        if (state == TUiState::Working)
+            form.ShowProgress(pkBusyBarOn);
+        try {
+            result = op(frame.context());
+        } catch (const std::exception&) {
+            frame.end(false);
+            form.ReportOperationError(true);
+            return result;
+        }
+        frame.end(false);  // the operation has set the modified flag itself
+    }
+    showOutcome(form, result);
+    return result;
+}
+
+}  // namespace rivel::ui
