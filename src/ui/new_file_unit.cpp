@@ -17,12 +17,8 @@
 
 namespace rivel::ui {
 
-namespace {
-
-const QString kFilters =
+const QString kFileDialogFilters =
     QStringLiteral("CSV Text Files (*.csv *.txt);;CSV Files (*.csv);;Text Files (*.txt);;All Files (*)");
-
-}  // namespace
 
 RecordList NewFileLines(std::string_view separator, int fields) {
     RecordList lines;
@@ -116,10 +112,10 @@ void Tnew_file_form::BtnBrowseClick() {
     if (fileDialogHook) {
         chosen = fileDialogHook(title, initial);
     } else {
-        QFileDialog dialog(this, title, initial, kFilters);
+        QFileDialog dialog(this, title, initial, kFileDialogFilters);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix("csv");
-        const QStringList filters = kFilters.split(";;");
+        const QStringList filters = kFileDialogFilters.split(";;");
         if (filter >= 1 && filter <= filters.size())  // remembered counted from 1
             dialog.selectNameFilter(filters[filter - 1]);
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {

@@ -22,6 +22,9 @@ class IniFile;
 
 namespace rivel::ui {
 
+// The file-type filters of the program's file dialogs.
+extern const QString kFileDialogFilters;
+
 // The new file's one line: (fields - 1) separators; no line at all for one field.
 RecordList NewFileLines(std::string_view separator, int fields);
 // Writes the new file the safe way, backing up a file of that name first.

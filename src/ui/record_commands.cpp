@@ -1,0 +1,378 @@
+#include "ui/record_commands.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QSpinBox>
+#include <QStyle>
+
+#include "files/dialog_memory.h"
+#include "files/ini_file.h"
+#include "files/settings.h"
+#include "ui/about_unit.h"
+#include "ui/csv_list_view.h"
+#include "ui/edit_add_unit.h"
+#include "ui/main_form.h"
+#include "ui/message_boxes.h"
+#include "ui/new_file_unit.h"
+#include "ui/rvl_mru.h"
+#include "ui/ui_context.h"
+
+namespace rivel::ui {
+
+namespace {
+
+std::string toStd(const QString& s) { return s.toStdString(); }
+
+bool popupHints(const MainSettings& s) { return s.hintnormal && s.showhint; }
+
+}  // namespace
+
+RecordCommands::RecordCommands(MainForm& form)
+    : QObject(&form),
+      form_(form),
+      settingsFile_(std::make_unique<IniFile>(toStd(form.iniPath()))),
+      history_(std::make_unique<IniFile>(toStd(form.historyPath()))),
+      mru_(new TrvlMRU(this)) {
+    // Recent files and folders.
+    mru_->CaptionRemoveObsolete = "Remove Obsolete Items";
+    mru_->MessageText = "Are You Sure to Remove all Items";
+    mru_->dialogParent = &form;
+    mru_->FileImage = form.style()->standardIcon(QStyle::SP_FileIcon);
+    mru_->FolderImage = form.style()->standardIcon(QStyle::SP_DirIcon);
+    mru_->setFilePopupMenu(form.mruFilesMenu);
+    mru_->setFolderPopupMenu(form.mruFoldersMenu);
+    mru_->setIniFile(settingsFile_.get());
+    mru_->setMaxItems(form.settings().maxfiles);
+    mru_->OnFileClick = [this](const QString& f) { OpenRecentFile(f); };
+    mru_->OnFolderClick = [this](const QString& f) { OpenRecentFolder(f); };
+    form.addRecentFile.push_back([this](const QString& path) { mru_->AddFile(path); });
+    connect(form.openDropDown, &QMenu::aboutToShow, this, &RecordCommands::fillOpenDropDown);
+
+    // Record commands.
+    connect(form.ActEditRecord, &QAction::triggered, this, &RecordCommands::EditRecord);
+    connect(form.ActInsertRecord, &QAction::triggered, this, &RecordCommands::InsertRecord);
+    connect(form.ActAddRecord, &QAction::triggered, this, &RecordCommands::AddRecord);
+    connect(form.ActDeleteRecords, &QAction::triggered, this, &RecordCommands::DeleteRecords);
+    connect(form.ActMoveToTop, &QAction::triggered, this, [this] { MoveRecords(MoveTarget::Top); });
+    connect(form.ActMoveToBottom, &QAction::triggered, this, [this] { MoveRecords(MoveTarget::Bottom); });
+    connect(form.ActCopyRecords, &QAction::triggered, this, &RecordCommands::CopyRecords);
+    connect(form.ActPasteAtCursor, &QAction::triggered, this, [this] { PasteRecords(PastePlace::AtCursor); });
+    connect(form.ActPasteBelow, &QAction::triggered, this, [this] { PasteRecords(PastePlace::BelowCursor); });
+    connect(form.ActNewFile, &QAction::triggered, this, &RecordCommands::NewFile);
+    connect(form.ActAbout, &QAction::triggered, this, &RecordCommands::About);
+    CSVListView* grid = form.grid();
+    connect(grid, &CSVListView::rowDropped, this, &RecordCommands::DropRow);
+    connect(grid, &CSVListView::rightClickCell, this, &RecordCommands::RightClickCell);
+    connect(grid->csvModel(), &CsvTableModel::cellEdited, this, &RecordCommands::CellEdited);
+
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+            &RecordCommands::updatePasteAvailability);
+    updatePasteAvailability();
+}
+
+RecordCommands::~RecordCommands() {
+    // The lists are saved when the component goes, and it needs the settings file for that.
+    delete mru_;
+}
+
+// ------------------------------------------------------------ record editor
+
+void RecordCommands::EditRecord() {
+    if (suppressEdit_) {
+        suppressEdit_ = false;
+        return;
+    }
+    openEditor(EditorMode::Edit);
+}
+
+void RecordCommands::InsertRecord() { openEditor(EditorMode::Insert); }
+void RecordCommands::AddRecord() { openEditor(EditorMode::Add); }
+
+void RecordCommands::openEditor(EditorMode mode) {
+    if (form_.uiState() != TUiState::Browse)
+        return;
+    CSVListView* grid = form_.grid();
+    int index = grid->firstSelectedRow();
+    if (index < 0)
+        index = std::max(0, grid->rowAt(0));  // the top visible row
+    MainSettings& settings = form_.settings();
+    EditorOptions options;
+    options.rowsPerBox = settings.erows;
+    options.applyAutomatic = settings.AAuto;
+    options.popupHints = popupHints(settings);
+    options.quote = quoteSettings(settings);
+    options.font = grid->font();
+    options.encoding = grid->csvModel()->encoding();
+    TEditAddForm editor(form_.document(), mode, std::size_t(index), options, settingsFile_.get(), &form_);
+    connect(&editor, &TEditAddForm::recordsChanged, this, [this] { form_.UpdateCountLabel(); });
+    form_.SetUiState(mode == EditorMode::Edit     ? TUiState::Edit
+                     : mode == EditorMode::Insert ? TUiState::Insert
+                                                  : TUiState::Add);
+    if (editorHook)
+        editorHook(editor);
+    else
+        editor.exec();
+    settings.erows = editor.rowsPerBox();
+    settings.AAuto = editor.applyAutomatic();
+    form_.SetUiState(TUiState::Browse);
+    form_.RefreshRows();
+    form_.UpdateCountLabel();
+}
+
+// ------------------------------------------------------------ delete and move
+
+std::vector<std::size_t> RecordCommands::selectedRows() const {
+    std::vector<std::size_t> rows;
+    for (int row : form_.grid()->selectedRowList())
+        rows.push_back(std::size_t(row));
+    return rows;
+}
+
+void RecordCommands::DeleteRecords() {
+    if (form_.uiState() != TUiState::Browse)
+        return;
+    auto rows = selectedRows();
+    if (rows.empty()) {
+        MessageBoxes::information(&form_, "Nothing selected to delete");
+        return;
+    }
+    if (MessageBoxes::confirm(&form_, "Sure to delete " + QString::number(rows.size()) + " item(s)?") !=
+        QMessageBox::Yes)
+        return;
+    OperationFrame frame(form_, {});
+    DeleteRecordsResult result;
+    {
+        const auto phase = [this](RecordEditPhase p) {
+            if (p == RecordEditPhase::Gathering) {
+                form_.ShowProgress(pkBusyBarOn);
+                form_.SetStatusText(" gathering information ...");
+            } else {
+                form_.ShowProgress(pkBusyBarOff);
+                form_.ShowProgress(pkStart, " deleting items ...");
+            }
+            if (phaseHook)
+                phaseHook(p);
+        };
+        result = rivel::DeleteRecords(form_.document(), std::move(rows), frame.context(), phase);
+    }
+    frame.end(false);  // the delete marks the document modified itself; a stop changed nothing
+    if (result.stopped) {
+        MessageBoxes::information(&form_, "Deleting stopped by user");
+        return;
+    }
+    if (result.allDeleted) {
+        MessageBoxes::warning(&form_, "All items are deleted and the file will be closed now");
+        form_.CloseFileCommand();
+    }
+}
+
+void RecordCommands::MoveRecords(MoveTarget target) {
+    if (form_.uiState() != TUiState::Browse)
+        return;
+    auto rows = selectedRows();
+    if (rows.empty()) {
+        MessageBoxes::information(&form_, "Nothing selected to move");
+        return;
+    }
+    OperationFrame frame(form_, {});
+    const auto phase = [this](RecordEditPhase p) {
+        switch (p) {
+        case RecordEditPhase::Gathering: form_.SetStatusText(" gathering information ..."); break;
+        case RecordEditPhase::MovingFirstPass: form_.ShowProgress(pkStart, " moving items, first pass..."); break;
+        case RecordEditPhase::MovingSecondPass:
+            form_.ShowProgress(pkEnd);
+            form_.ShowProgress(pkStart, " moving items, second pass...");
+            break;
+        case RecordEditPhase::Deleting: break;
+        }
+        if (phaseHook)
+            phaseHook(p);
+    };
+    const auto result = rivel::MoveRecords(form_.document(), std::move(rows), target, frame.context(), phase);
+    frame.end(false);
+    if (result.stopped)
+        MessageBoxes::information(&form_, "Moving items stopped by user");
+}
+
+// ------------------------------------------------------------ clipboard
+
+void RecordCommands::CopyRecords() {
+    if (form_.uiState() != TUiState::Browse)
+        return;
+    const auto rows = selectedRows();
+    if (rows.empty())
+        return;
+    form_.BeginHourglass();
+    // Record bytes are shown decoded; the clipboard gets the same text the grid shows.
+    QGuiApplication::clipboard()->setText(form_.decode(CopyRecordsText(form_.document(), rows)));
+    form_.grid()->clearSelection();
+    form_.EndHourglass();
+}
+
+void RecordCommands::PasteRecords(PastePlace place) {
+    const QString text = QGuiApplication::clipboard()->text();
+    if (text.isEmpty())
+        return;
+    const int cursor = form_.grid()->firstSelectedRow();
+    if (form_.uiState() != TUiState::Browse || cursor < 0) {
+        MessageBoxes::information(&form_, "Select position to paste record(s)");
+        return;
+    }
+    form_.BeginHourglass();
+    rivel::PasteRecords(form_.document(), form_.encode(text), std::size_t(cursor), place);
+    form_.EndHourglass();
+    form_.RefreshRows();
+    form_.UpdateCountLabel();
+}
+
+void RecordCommands::updatePasteAvailability() {
+    const bool text = !QGuiApplication::clipboard()->text().isEmpty();
+    form_.ActPasteAtCursor->setEnabled(text);
+    form_.ActPasteBelow->setEnabled(text);
+}
+
+// ------------------------------------------------------------ drag and cell edit
+
+void RecordCommands::DropRow(int from, int to) {
+    if (form_.uiState() != TUiState::Browse || from < 0 || to < 0)
+        return;
+    if (DragRecord(form_.document(), std::size_t(from), std::size_t(to)))
+        form_.RefreshRows();
+}
+
+void RecordCommands::RightClickCell(int row, int column) {
+    if (!form_.grid()->cellEditMode())
+        return;
+    form_.grid()->StartCellEdit(row, column);
+}
+
+void RecordCommands::CellEdited(int row, int column, const QString& text) {
+    if (!form_.grid()->cellEditMode() || row < 0 || column < 0)
+        return;
+    const auto error = EditCell(form_.document(), std::size_t(row), std::size_t(column), form_.encode(text),
+                                quoteSettings(form_.settings()));
+    if (error) {
+        MessageBoxes::error(&form_, "Row " + QString::number(row + 1) + " has no column " +
+                                        QString::number(column + 1) + " (it has " +
+                                        QString::number(error->fieldCount) + " field(s))");
+        return;
+    }
+    form_.RefreshRows();
+}
+
+// ------------------------------------------------------------ new file and about
+
+void RecordCommands::NewFile() {
+    if (operationRunning(form_.uiState()))
+        return;
+    form_.AskSaveChanges();
+    Tnew_file_form dialog(settingsFile_.get(), QCoreApplication::applicationDirPath() + "/", &form_);
+    dialog.fileDialogHook = form_.fileDialogHook;
+    if (newFileHook)
+        newFileHook(dialog);
+    else
+        dialog.exec();
+    if (dialog.result() != QDialog::Accepted)
+        return;
+    const QString path = dialog.fileName();
+    const std::string separator = dialog.separator();
+    CsvDocument& doc = form_.document();
+    // The unsaved changes were settled before the window opened.
+    doc.Modified = false;
+    form_.CloseFileCommand();
+    form_.SetUiState(TUiState::Working);
+    doc.SetFileName(kNoFile, false);
+    doc.KeepStartRow = false;
+    form_.CBKeepStartRow->setChecked(false);
+    form_.SpinStartRow->setValue(1);
+    doc.StartRow = 1;
+    form_.SelectSeparator(separator);
+    const WriteResult written =
+        CreateNewFile(toStd(path), separator, dialog.fieldCount(), form_.settings().iNumberOfBackUps);
+    form_.SetUiState(TUiState::Inactive);  // the open below refuses to start while an operation runs
+    if (!written.ok) {
+        MessageBoxes::error(&form_, "Cannot create file " + path);
+        return;
+    }
+    mru_->AddFile(path);
+    form_.CBUseFirstRow->setChecked(false);
+    doc.UseStartRowAsCaptions = false;
+    form_.OpenFile(path);
+}
+
+void RecordCommands::About() {
+    TAboutBoxForm about(popupHints(form_.settings()), &form_);
+    if (aboutHook)
+        aboutHook(about);
+    else
+        about.exec();
+}
+
+// ------------------------------------------------------------ recent files
+
+void RecordCommands::OpenRecentFile(const QString& path) {
+    if (operationRunning(form_.uiState()))
+        return;
+    if (!QFileInfo(path).isFile()) {
+        mru_->RemoveFile(path);
+        return;
+    }
+    form_.AskSaveChanges();
+    form_.OpenFile(path);  // moves the file to the top of the list
+}
+
+void RecordCommands::OpenRecentFolder(const QString& folder) {
+    if (operationRunning(form_.uiState()))
+        return;
+    form_.AskSaveChanges();
+    const int filter = ReadRememberedFilterIndex(*settingsFile_, "FInew");
+    const QString title = "open CSV file";
+    QString path;
+    int chosenFilter = filter;
+    if (form_.fileDialogHook) {
+        path = form_.fileDialogHook(title, folder);
+    } else {
+        QFileDialog dialog(&form_, title, folder, kFileDialogFilters);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        const QStringList list = kFileDialogFilters.split(";;");
+        if (filter >= 1 && filter <= list.size())
+            dialog.selectNameFilter(list[filter - 1]);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+            path = dialog.selectedFiles().front();
+            chosenFilter = int(list.indexOf(dialog.selectedNameFilter())) + 1;
+        }
+    }
+    if (path.isEmpty())
+        return;
+    if (!QFileInfo(path).isFile()) {
+        MessageBoxes::error(&form_, path + "\r\n\r\ndoes not exists");
+        return;
+    }
+    settingsFile_->load();
+    RememberFolder(*settingsFile_, toStd(path), "LOPnew");
+    RememberFileName(*settingsFile_, toStd(path), "LFNnew");
+    RememberFilterIndex(*settingsFile_, chosenFilter, "FInew");
+    settingsFile_->save();
+    form_.OpenFile(path);
+}
+
+void RecordCommands::fillOpenDropDown() {
+    QMenu* menu = form_.openDropDown;
+    menu->clear();
+    const QStringList& files = mru_->files();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString file = files[i];
+        QAction* item = menu->addAction(
+            TrvlMRU::entryCaption(int(i), mru_->showFullPath() ? file : QFileInfo(file).fileName()));
+        item->setIcon(mru_->FileImage);
+        connect(item, &QAction::triggered, this, [this, file] { OpenRecentFile(file); });
+    }
+}
+
+}  // namespace rivel::ui
