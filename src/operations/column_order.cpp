@@ -32,9 +32,8 @@ RewriteResult MoveColumn(CsvDocument& doc, std::size_t source, std::size_t targe
                          OperationContext& context) {
     if (source == target)
         return {};
-    for (std::size_t c : {source, target})
-        if (auto refusal = CheckColumn(doc, c))
-            return refused(*refusal);
+    if (auto refusal = CheckColumns(doc, {source, target}))
+        return refused(*refusal);
     return RebuildAside(doc, MoveColumnMap(doc.ColumnCount, source, target), quote, context);
 }
 

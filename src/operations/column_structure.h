@@ -5,6 +5,8 @@
 // it changes a record (Insert of the column names excepted) and returns what
 // the window shows: a refusal, a stop text, whether the columns changed.
 #include <cstddef>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,5 +91,6 @@ void InsertColumnNames(CsvDocument& doc, const std::string& prefix, const QuoteS
 
 // A refusal when `column` is no grid column (for callers without pickers).
 std::optional<std::string> CheckColumn(const CsvDocument& doc, std::size_t column);
+std::optional<std::string> CheckColumns(const CsvDocument& doc, std::initializer_list<std::size_t> columns);
 
 }  // namespace rivel

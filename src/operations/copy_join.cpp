@@ -9,13 +9,19 @@ std::optional<std::string> CheckColumn(const CsvDocument& doc, std::size_t colum
            ")";
 }
 
+std::optional<std::string> CheckColumns(const CsvDocument& doc, std::initializer_list<std::size_t> columns) {
+    for (std::size_t c : columns)
+        if (auto refusal = CheckColumn(doc, c))
+            return refusal;
+    return std::nullopt;
+}
+
 RewriteResult CopyColumn(CsvDocument& doc, std::size_t source, std::size_t target, const QuoteSettings& quote,
                          OperationContext& context) {
     if (source == target)
         return refused(kSelectDifferentColumns);
-    for (std::size_t c : {source, target})
-        if (auto refusal = CheckColumn(doc, c))
-            return refused(*refusal);
+    if (auto refusal = CheckColumns(doc, {source, target}))
+        return refused(*refusal);
     InPlaceOptions in;
     in.stopLeavesModified = true;
     const FieldRule copy = [=](RecordFields& f) { f.set(target, f[source]); };
@@ -27,9 +33,8 @@ RewriteResult JoinColumns(CsvDocument& doc, const JoinColumnsOptions& options, c
     const std::size_t a = options.first, b = options.second;
     if (a == b)
         return refused(kSelectDifferentColumns);
-    for (std::size_t c : {a, b})
-        if (auto refusal = CheckColumn(doc, c))
-            return refused(*refusal);
+    if (auto refusal = CheckColumns(doc, {a, b}))
+        return refused(*refusal);
     FieldMap kept;
     for (std::size_t c = 0; c < doc.ColumnCount; ++c)
         if (c != b)

@@ -15,39 +15,10 @@
 #include "operations/column_structure.h"
 #include "ui/csv_list_view.h"
 #include "ui/pages/column_pickers.h"
+#include "ui/pages/page_parts.h"
 #include "ui/pages/run_operation.h"
 
 namespace rivel::ui {
-
-namespace {
-
-QGroupBox* group(QWidget* parent, const char* caption, int tag) {
-    auto* box = new QGroupBox(caption, parent);
-    box->setProperty("tag", tag);
-    new QGridLayout(box);
-    return box;
-}
-
-QGridLayout* grid(QGroupBox* box) { return static_cast<QGridLayout*>(box->layout()); }
-
-QPushButton* button(QWidget* parent, const char* caption, const char* hint = nullptr) {
-    auto* b = new QPushButton(caption, parent);
-    if (hint) {
-        b->setToolTip(hint);
-        b->setStatusTip(hint);
-    }
-    return b;
-}
-
-QComboBox* choiceBox(QWidget* parent, const char* hint = nullptr) {
-    auto* box = new QComboBox(parent);
-    box->setMinimumWidth(130);
-    if (hint)
-        box->setToolTip(hint);
-    return box;
-}
-
-}  // namespace
 
 ColumnEditPage::ColumnEditPage(MainForm& form, ColumnPickers& pickers, QWidget* parent)
     : QWidget(parent), form_(form) {
@@ -55,70 +26,59 @@ ColumnEditPage::ColumnEditPage(MainForm& form, ColumnPickers& pickers, QWidget* 
     row->setContentsMargins(0, 0, 0, 0);
     const MainSettings& s = form.settings();
 
-    QGroupBox* edit = group(this, " Edit Column ", 0);
+    QGroupBox* edit = pageGroup(this, " Edit Column ", 0);
     CBColEdit = choiceBox(edit, "select column to edit");
     EditCol = new QLineEdit(edit);
     CBSelRows = new QCheckBox("Selected Rows", edit);
-    BtnEditCol = button(edit, "Edit Column", "edit selected column and selected rows");
-    grid(edit)->addWidget(new QLabel("Column to Edit:", edit), 0, 0);
-    grid(edit)->addWidget(CBColEdit, 1, 0);
-    grid(edit)->addWidget(new QLabel("New Value:", edit), 2, 0);
-    grid(edit)->addWidget(EditCol, 3, 0);
-    grid(edit)->addWidget(CBSelRows, 4, 0);
-    grid(edit)->addWidget(BtnEditCol, 5, 0);
-    grid(edit)->setRowStretch(6, 1);
+    BtnEditCol = hintedButton(edit, "Edit Column", "edit selected column and selected rows");
+    stack(edit, {label(edit, "Column to Edit:"), CBColEdit, label(edit, "New Value:"), EditCol, CBSelRows, BtnEditCol});
 
-    QGroupBox* del = group(this, " Delete Columns ", 1);
+    QGroupBox* del = pageGroup(this, " Delete Columns ", 1);
     cbColDelCols = new QListWidget(del);
     cbColDelCols->setMinimumWidth(130);
-    BtnDeleteColumns = button(del, "Delete Columns", "delete selected column from list");
-    grid(del)->addWidget(new QLabel(" Select Columns: ", del), 0, 0);
-    grid(del)->addWidget(cbColDelCols, 1, 0);
-    grid(del)->addWidget(BtnDeleteColumns, 2, 0);
+    BtnDeleteColumns = hintedButton(del, "Delete Columns", "delete selected column from list");
+    stack(del, {label(del, " Select Columns: "), cbColDelCols, BtnDeleteColumns});
+    gridOf(del)->setRowStretch(3, 0);
+    gridOf(del)->setRowStretch(1, 1);
 
-    QGroupBox* copyMove = group(this, " Copy - Move Column ", 2);
+    QGroupBox* copyMove = pageGroup(this, " Copy - Move Column ", 2);
     cbSourceCol = choiceBox(copyMove, "select source column ");
     cbTargetCol = choiceBox(copyMove, "select target column");
-    BtnCopyColumn = button(copyMove, "Copy Column", "copy values from source to target column");
-    BtnMoveColumn = button(copyMove, "Move Column", "move values from source column to another position");
-    grid(copyMove)->addWidget(new QLabel("Source Column:", copyMove), 0, 0);
-    grid(copyMove)->addWidget(cbSourceCol, 1, 0);
-    grid(copyMove)->addWidget(new QLabel("Target Column:", copyMove), 2, 0);
-    grid(copyMove)->addWidget(cbTargetCol, 3, 0);
-    grid(copyMove)->addWidget(BtnCopyColumn, 4, 0);
-    grid(copyMove)->addWidget(BtnMoveColumn, 5, 0);
-    grid(copyMove)->setRowStretch(6, 1);
+    BtnCopyColumn = hintedButton(copyMove, "Copy Column", "copy values from source to target column");
+    BtnMoveColumn = hintedButton(copyMove, "Move Column", "move values from source column to another position");
+    stack(copyMove, {label(copyMove, "Source Column:"), cbSourceCol, label(copyMove, "Target Column:"), cbTargetCol,
+                     BtnCopyColumn, BtnMoveColumn});
 
-    QGroupBox* addCol = group(this, " Add - Insert Column ", 3);
+    QGroupBox* addCol = pageGroup(this, " Add - Insert Column ", 3);
     EditColValue = new QLineEdit(addCol);
     EditColCaption = new QLineEdit(addCol);
     cbIncrement = new QCheckBox(addCol);
     EditIncrement = new QSpinBox(addCol);
     EditIncrement->setRange(-320000, 320000);
     EditIncrement->setValue(0);
-    BtnAddColumn = button(addCol, "Add Column", "add column at end of list and add value and caption");
-    grid(addCol)->addWidget(new QLabel("Value for Column:", addCol), 0, 0, 1, 2);
-    grid(addCol)->addWidget(EditColValue, 1, 0, 1, 2);
-    grid(addCol)->addWidget(new QLabel("Column Caption:", addCol), 2, 0, 1, 2);
-    grid(addCol)->addWidget(EditColCaption, 3, 0, 1, 2);
-    grid(addCol)->addWidget(new QLabel("Increment:", addCol), 4, 0, 1, 2);
-    grid(addCol)->addWidget(cbIncrement, 5, 0);
-    grid(addCol)->addWidget(EditIncrement, 5, 1);
-    grid(addCol)->addWidget(BtnAddColumn, 6, 0, 1, 2);
-    grid(addCol)->setRowStretch(7, 1);
+    BtnAddColumn = hintedButton(addCol, "Add Column", "add column at end of list and add value and caption");
+    gridOf(addCol)->addWidget(label(addCol, "Value for Column:"), 0, 0, 1, 2);
+    gridOf(addCol)->addWidget(EditColValue, 1, 0, 1, 2);
+    gridOf(addCol)->addWidget(label(addCol, "Column Caption:"), 2, 0, 1, 2);
+    gridOf(addCol)->addWidget(EditColCaption, 3, 0, 1, 2);
+    gridOf(addCol)->addWidget(label(addCol, "Increment:"), 4, 0, 1, 2);
+    gridOf(addCol)->addWidget(cbIncrement, 5, 0);
+    gridOf(addCol)->addWidget(EditIncrement, 5, 1);
+    gridOf(addCol)->addWidget(BtnAddColumn, 6, 0, 1, 2);
+    gridOf(addCol)->setRowStretch(7, 1);
 
-    QGroupBox* numbers = group(this, "Add Row Number ", 4);
+    QGroupBox* numbers = pageGroup(this, "Add Row Number ", 4);
     EditColumnName = new QLineEdit(QString::fromStdString(s.EditColumnName), numbers);
     cbSetColWidth = new QCheckBox("Set Column Widhts", numbers);
     cbSetColWidth->setChecked(s.cbSetColWidth);
-    BtnAddRowNumbers = button(numbers, "Add", "Add Column with Row Numbers");
-    BtnDeleteRowNumbers = button(numbers, "Delete", "Delete first column with Row Numbers");
-    grid(numbers)->addWidget(new QLabel("Column Name:", numbers), 0, 0, 1, 2);
-    grid(numbers)->addWidget(EditColumnName, 1, 0, 1, 2);
-    grid(numbers)->addWidget(cbSetColWidth, 2, 0, 1, 2);
-    grid(numbers)->addWidget(BtnAddRowNumbers, 3, 0);
-    grid(numbers)->addWidget(BtnDeleteRowNumbers, 3, 1);
-    grid(numbers)->setRowStretch(4, 1);
+    BtnAddRowNumbers = hintedButton(numbers, "Add", "Add Column with Row Numbers");
+    BtnDeleteRowNumbers = hintedButton(numbers, "Delete", "Delete first column with Row Numbers");
+    gridOf(numbers)->addWidget(label(numbers, "Column Name:"), 0, 0, 1, 2);
+    gridOf(numbers)->addWidget(EditColumnName, 1, 0, 1, 2);
+    gridOf(numbers)->addWidget(cbSetColWidth, 2, 0, 1, 2);
+    gridOf(numbers)->addWidget(BtnAddRowNumbers, 3, 0);
+    gridOf(numbers)->addWidget(BtnDeleteRowNumbers, 3, 1);
+    gridOf(numbers)->setRowStretch(4, 1);
 
     for (QGroupBox* g : {edit, del, copyMove, addCol, numbers})
         row->addWidget(g);

@@ -17,28 +17,12 @@
 #include "operations/split.h"
 #include "ui/csv_list_view.h"
 #include "ui/pages/column_pickers.h"
+#include "ui/pages/page_parts.h"
 #include "ui/pages/run_operation.h"
 
 namespace rivel::ui {
 
 namespace {
-
-QGroupBox* group(QWidget* parent, const char* caption, int tag) {
-    auto* box = new QGroupBox(caption, parent);
-    box->setProperty("tag", tag);
-    new QGridLayout(box);
-    return box;
-}
-
-QGridLayout* grid(QGroupBox* box) { return static_cast<QGridLayout*>(box->layout()); }
-
-QComboBox* choiceBox(QWidget* parent, const char* hint = nullptr) {
-    auto* box = new QComboBox(parent);
-    box->setMinimumWidth(130);
-    if (hint)
-        box->setToolTip(hint);
-    return box;
-}
 
 // The chosen column of a choice box, none without columns.
 std::optional<std::size_t> chosen(const QComboBox* box) {
@@ -55,22 +39,16 @@ JoinSplitPage::JoinSplitPage(MainForm& form, ColumnPickers& pickers, QWidget* pa
     row->setContentsMargins(0, 0, 0, 0);
     const MainSettings& s = form.settings();
 
-    QGroupBox* join = group(this, " Join Columns ", 0);
+    QGroupBox* join = pageGroup(this, " Join Columns ", 0);
     CBCol1Join = choiceBox(join);
     CBCol2Join = choiceBox(join, "select column to add ");
     CBAddTextJoin = new QCheckBox("Add Text Between", join);
     EditJoin = new QLineEdit(join);
     BtnJoinColumns = new QPushButton("Join Columns", join);
-    grid(join)->addWidget(new QLabel("First Column:", join), 0, 0);
-    grid(join)->addWidget(CBCol1Join, 1, 0);
-    grid(join)->addWidget(new QLabel("Second Column:", join), 2, 0);
-    grid(join)->addWidget(CBCol2Join, 3, 0);
-    grid(join)->addWidget(CBAddTextJoin, 4, 0);
-    grid(join)->addWidget(EditJoin, 5, 0);
-    grid(join)->addWidget(BtnJoinColumns, 6, 0);
-    grid(join)->setRowStretch(7, 1);
+    stack(join, {label(join, "First Column:"), CBCol1Join, label(join, "Second Column:"), CBCol2Join, CBAddTextJoin,
+                 EditJoin, BtnJoinColumns});
 
-    QGroupBox* text = group(this, " Split Column @ Text ", 1);
+    QGroupBox* text = pageGroup(this, " Split Column @ Text ", 1);
     CBSplitColText = choiceBox(text);
     EditSplitText = new QLineEdit(text);
     RBAfterText = new QRadioButton("Split after Text", text);
@@ -78,30 +56,18 @@ JoinSplitPage::JoinSplitPage(MainForm& form, ColumnPickers& pickers, QWidget* pa
     RBAfterText->setChecked(true);
     cbSplitFromEnd = new QCheckBox("Split from End", text);
     BtnSplitText = new QPushButton("Split Column", text);
-    grid(text)->addWidget(new QLabel("Column to Split:", text), 0, 0);
-    grid(text)->addWidget(CBSplitColText, 1, 0);
-    grid(text)->addWidget(new QLabel("Search Text:", text), 2, 0);
-    grid(text)->addWidget(EditSplitText, 3, 0);
-    grid(text)->addWidget(RBAfterText, 4, 0);
-    grid(text)->addWidget(RBBeforeText, 5, 0);
-    grid(text)->addWidget(cbSplitFromEnd, 6, 0);
-    grid(text)->addWidget(BtnSplitText, 7, 0);
-    grid(text)->setRowStretch(8, 1);
+    stack(text, {label(text, "Column to Split:"), CBSplitColText, label(text, "Search Text:"), EditSplitText, RBAfterText,
+                 RBBeforeText, cbSplitFromEnd, BtnSplitText});
 
-    QGroupBox* pos = group(this, " Split Column @ Pos ", 2);
+    QGroupBox* pos = pageGroup(this, " Split Column @ Pos ", 2);
     CBSplitCol = choiceBox(pos);
     SESplitPos = new QSpinBox(pos);
     SESplitPos->setRange(1, 100000000);
     SESplitPos->setValue(1);
     BtnSplitPos = new QPushButton("Split Column", pos);
-    grid(pos)->addWidget(new QLabel("Column to Split:", pos), 0, 0);
-    grid(pos)->addWidget(CBSplitCol, 1, 0);
-    grid(pos)->addWidget(new QLabel("Character Position:", pos), 2, 0);
-    grid(pos)->addWidget(SESplitPos, 3, 0);
-    grid(pos)->addWidget(BtnSplitPos, 4, 0);
-    grid(pos)->setRowStretch(5, 1);
+    stack(pos, {label(pos, "Column to Split:"), CBSplitCol, label(pos, "Character Position:"), SESplitPos, BtnSplitPos});
 
-    QGroupBox* numeric = group(this, " Split @ Numeric ", 3);
+    QGroupBox* numeric = pageGroup(this, " Split @ Numeric ", 3);
     CBSplitColNumeric = choiceBox(numeric);
     auto* where = new QGroupBox(" Split ", numeric);
     auto* whereLayout = new QVBoxLayout(where);
@@ -113,31 +79,26 @@ JoinSplitPage::JoinSplitPage(MainForm& form, ColumnPickers& pickers, QWidget* pa
     cbIncludeSigns = new QCheckBox("Include Signs (+ -)", numeric);
     cbIncludeSigns->setChecked(s.cbIncludeSigns);
     BtnSplitNumeric = new QPushButton("Split Column", numeric);
-    grid(numeric)->addWidget(new QLabel("Column to Split:", numeric), 0, 0);
-    grid(numeric)->addWidget(CBSplitColNumeric, 1, 0);
-    grid(numeric)->addWidget(where, 2, 0);
-    grid(numeric)->addWidget(cbIncludeSigns, 3, 0);
-    grid(numeric)->addWidget(BtnSplitNumeric, 4, 0);
-    grid(numeric)->setRowStretch(5, 1);
+    stack(numeric, {label(numeric, "Column to Split:"), CBSplitColNumeric, where, cbIncludeSigns, BtnSplitNumeric});
 
-    QGroupBox* file = group(this, " Split CSV File ", 4);
+    QGroupBox* file = pageGroup(this, " Split CSV File ", 4);
     CBColToStart = choiceBox(file);
     EditPrefix = new QLineEdit(QString::fromStdString(s.EditPrefix), file);
     LFirstFile = new QLabel("...", file);
     LSecondFile = new QLabel("...", file);
     BtnSplitFile = new QPushButton("Split File", file);
     BtnPreviewFileNames = new QPushButton("Preview Filenames", file);
-    grid(file)->addWidget(new QLabel("Column to Start at:", file), 0, 0, 1, 2);
-    grid(file)->addWidget(CBColToStart, 1, 0, 1, 2);
-    grid(file)->addWidget(new QLabel("Prefix:", file), 2, 0, 1, 2);
-    grid(file)->addWidget(EditPrefix, 3, 0, 1, 2);
-    grid(file)->addWidget(new QLabel("First File:", file), 4, 0);
-    grid(file)->addWidget(LFirstFile, 4, 1);
-    grid(file)->addWidget(new QLabel("Second File:", file), 5, 0);
-    grid(file)->addWidget(LSecondFile, 5, 1);
-    grid(file)->addWidget(BtnSplitFile, 6, 0);
-    grid(file)->addWidget(BtnPreviewFileNames, 6, 1);
-    grid(file)->setRowStretch(7, 1);
+    gridOf(file)->addWidget(label(file, "Column to Start at:"), 0, 0, 1, 2);
+    gridOf(file)->addWidget(CBColToStart, 1, 0, 1, 2);
+    gridOf(file)->addWidget(label(file, "Prefix:"), 2, 0, 1, 2);
+    gridOf(file)->addWidget(EditPrefix, 3, 0, 1, 2);
+    gridOf(file)->addWidget(label(file, "First File:"), 4, 0);
+    gridOf(file)->addWidget(LFirstFile, 4, 1);
+    gridOf(file)->addWidget(label(file, "Second File:"), 5, 0);
+    gridOf(file)->addWidget(LSecondFile, 5, 1);
+    gridOf(file)->addWidget(BtnSplitFile, 6, 0);
+    gridOf(file)->addWidget(BtnPreviewFileNames, 6, 1);
+    gridOf(file)->setRowStretch(7, 1);
 
     for (QGroupBox* g : {join, pos, numeric, text, file})
         row->addWidget(g);
