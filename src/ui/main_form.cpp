@@ -28,12 +28,14 @@
 #include <QStackedWidget>
 #include <QStatusTipEvent>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "files/locate_settings.h"
 #include "ui/csv_list_view.h"
+#include "ui/record_commands.h"
 #include "ui/message_boxes.h"
 #include "ui/resources.h"
 
@@ -48,6 +50,10 @@ MainForm::MainForm(const MainFormOptions& options, QWidget* parent) : QMainWindo
 MainForm::~MainForm() {
     qApp->removeEventFilter(this);
     doc_.setObserver(nullptr);
+    // The grid reads the document: it must go before the document does (the
+    // base class would destroy it only after this class's members).
+    hide();
+    delete takeCentralWidget();
     // Last thing at exit: the portable switch goes to the marker file.
     WritePortableMarker(programFolder_, portable_);
 }
@@ -98,7 +104,7 @@ void MainForm::init(const MainFormOptions& options) {
     connect(ActCloseFile, &QAction::triggered, this, [this] { CloseFileCommand(); });
     connect(ActExit, &QAction::triggered, this, [this] { close(); });
     connect(ActStop, &QAction::triggered, this, [this] { RequestStop(); });
-    connect(ActUndo, &QAction::triggered, this, [this] { undoCommand(); });
+    connect(ActUndo, &QAction::triggered, this, [this] { UndoCommand(); });
     connect(ActCopyFileToClipboard, &QAction::triggered, this, [this] { CopyFileToClipboard(); });
     connect(ActSaveColumnWidths, &QAction::triggered, this, [this] {
         if (state_ == TUiState::Browse)
@@ -145,6 +151,9 @@ void MainForm::init(const MainFormOptions& options) {
     CBColName->setEnabled(!doc_.UseStartRowAsCaptions);
     UpdateCountLabel(0);
     creating_ = false;
+
+    // Record commands, recent files (before any file is opened: they are added to the list).
+    records_ = new RecordCommands(*this);
 
     // 10. The file named on the command line.
     if (!options.commandLineFile.isEmpty()) {
@@ -428,7 +437,7 @@ void MainForm::rowCountChanged() {
 
 void MainForm::undoAvailabilityChanged(bool available) { ActUndo->setEnabled(available); }
 
-void MainForm::undoCommand() {
+void MainForm::UndoCommand() {
     if (state_ != TUiState::Browse)
         return;
     if (!doc_.UndoArmed) {
@@ -497,9 +506,13 @@ void MainForm::showEvent(QShowEvent* event) {
     if (!shownOnce_) {
         // Splitter sizes only hold once the splitters have their real width.
         shownOnce_ = true;
-        const int jump = settings_.splitter001, tree = settings_.splitter002;
-        jumpSplitter_->setSizes({jump, std::max(100, jumpSplitter_->width() - jump)});
-        toolSplitter_->setSizes({tree, std::max(100, toolSplitter_->width() - tree)});
+        QTimer::singleShot(0, this, [this] {
+            const int jump = settings_.splitter001, tree = settings_.splitter002;
+            jumpSplitter_->setSizes({jump, std::max(100, jumpSplitter_->width() - jump)});
+            toolSplitter_->setSizes({tree, std::max(100, toolSplitter_->width() - tree)});
+            ActShowColumnPanel->setChecked(jump > 15);
+            ActShowNavPanel->setChecked(tree > 15);
+        });
     }
     if (pendingWindowState_ == 2)
         setWindowState(windowState() | Qt::WindowMinimized);

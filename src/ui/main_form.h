@@ -46,6 +46,7 @@ class QTreeWidgetItem;
 namespace rivel::ui {
 
 class CSVListView;
+class RecordCommands;
 
 enum ProgressKind { pkStart, pkEnd, pkBusyBarOn, pkBusyBarOff };
 
@@ -72,7 +73,11 @@ public:
     QString iniFolder() const;    // with a trailing slash
     bool portable() const { return portable_; }
     CSVListView* grid() const { return grid_; }
+    // The record commands, the recent-files lists, the new-file and about windows.
+    RecordCommands* recordCommands() const { return records_; }
     QTabWidget* taskPages() const { return pages_; }
+    // The content widget of task page `index` (the tab itself is a scroll area around it).
+    QWidget* taskPage(int index) const;
     QTreeWidget* navigationTree() const { return tree_; }
     // Puts `content` on the task page with tab caption `caption` (a new page
     // when no page has it). Groups on a page carry their navigation group
@@ -136,6 +141,8 @@ public:
     void OpenFile(const QString& path);  // the open command after its dialog
     void RefreshCommand(bool ask = true);
     void CloseFileCommand();
+    // Undo (Browse only): "Nothing to Undo" when there is no undo copy.
+    void UndoCommand();
     // A list of dropped files (local paths), with the drop rules.
     void DropFiles(const QStringList& paths);
     void CopyFileToClipboard();
@@ -339,7 +346,6 @@ private:
     void separatorButtonClicked();
     void resetStartRow();
     void updateColumnWidthsFromSettings();
-    void undoCommand();
     void setApplicationTitle();
 
     MainFormOptions options_;
@@ -387,6 +393,7 @@ private:
     bool glyphRed_ = false;
     QWidget* errorDialog_ = nullptr;
     std::vector<QAction*> gridMirrors_;
+    RecordCommands* records_ = nullptr;
 };
 
 }  // namespace rivel::ui

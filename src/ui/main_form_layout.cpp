@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -93,7 +94,22 @@ constexpr const char* kPageCaptions[] = {"Start and Item Edit", "Column Edit", "
                                          "Modify", "Proper", "Filter and Dups", "Save", "Search Replace", "XML",
                                          "Fixed Length"};
 
+// A task page scrolls when the window is narrower than its groups, instead of
+// forcing its width on the whole window.
+QScrollArea* scrolled(QWidget* page) {
+    auto* area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(page);
+    return area;
+}
+
 }  // namespace
+
+QWidget* MainForm::taskPage(int index) const {
+    auto* area = qobject_cast<QScrollArea*>(pages_->widget(index));
+    return area ? area->widget() : pages_->widget(index);
+}
 
 void MainForm::createActions() {
     ActNewFile = makeAction(this, "New ...", "Create a new CSV file Ctrl+N", QKeySequence("Ctrl+N"));
@@ -525,7 +541,7 @@ void MainForm::createCentral() {
             auto* layout = new QHBoxLayout(page);
             layout->setContentsMargins(3, 3, 3, 3);
         }
-        pages_->addTab(page, kPageCaptions[i]);
+        pages_->addTab(scrolled(page), kPageCaptions[i]);
     }
     toolSplitter_->addWidget(tree_);
     toolSplitter_->addWidget(pages_);
@@ -602,7 +618,7 @@ void MainForm::createStatusBar() {
 void MainForm::addTaskPage(QWidget* content, const QString& caption) {
     for (int i = 0; i < pages_->count(); ++i) {
         if (pages_->tabText(i) == caption) {
-            QWidget* page = pages_->widget(i);
+            QWidget* page = taskPage(i);
             auto* layout = qobject_cast<QBoxLayout*>(page->layout());
             content->setParent(page);
             // Keep the shared separator group (page 7) behind what the page brings.
@@ -617,7 +633,7 @@ void MainForm::addTaskPage(QWidget* content, const QString& caption) {
     auto* layout = new QHBoxLayout(page);
     layout->setContentsMargins(3, 3, 3, 3);
     layout->addWidget(content);
-    pages_->addTab(page, caption);
+    pages_->addTab(scrolled(page), caption);
     addBrowseOnly(page);
 }
 
@@ -634,7 +650,7 @@ void setGroupBold(QGroupBox* group, bool bold) {
 
 void MainForm::onPageChanged(int index) {
     // The separator group is shown on the save page too.
-    QWidget* page = pages_->widget(index);
+    QWidget* page = taskPage(index);
     if (index == 7 || index == 0) {
         auto* layout = qobject_cast<QBoxLayout*>(page->layout());
         if (layout && GBSeparator->parentWidget() != page) {
@@ -656,7 +672,7 @@ void MainForm::onTreeNodeActivated(QTreeWidgetItem* item) {
     for (QGroupBox* box : pages_->findChildren<QGroupBox*>())
         setGroupBold(box, false);
     if (item->parent() && page != 9 && page != 10) {
-        for (QGroupBox* box : pages_->widget(page)->findChildren<QGroupBox*>()) {
+        for (QGroupBox* box : taskPage(page)->findChildren<QGroupBox*>()) {
             const QVariant tag = box->property("tag");
             if (tag.isValid() && tag.toInt() == group)
                 setGroupBold(box, true);
