@@ -179,6 +179,7 @@ void TEditAddForm::buildBoxes() {
         box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         box->setTabChangesFocus(true);
+        box->document()->setDocumentMargin(1);  // one line of text fits a 20-pixel box
         box->installEventFilter(this);
         box->viewport()->installEventFilter(this);
         connect(box, &QPlainTextEdit::textChanged, this, [this] {

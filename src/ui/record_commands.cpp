@@ -213,6 +213,7 @@ void RecordCommands::CopyRecords() {
     QGuiApplication::clipboard()->setText(form_.decode(CopyRecordsText(form_.document(), rows)));
     form_.grid()->clearSelection();
     form_.EndHourglass();
+    form_.UpdateCountLabel();
 }
 
 void RecordCommands::PasteRecords(PastePlace place) {
