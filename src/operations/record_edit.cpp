@@ -13,18 +13,24 @@ void normalise(std::vector<std::size_t>& rows, std::size_t size) {
     rows.erase(std::lower_bound(rows.begin(), rows.end(), size), rows.end());
 }
 
-// Walks the selection once, yielding per row; true when a stop came first.
-// The rows come out in ascending order, as the window's gathering gives them.
-bool gather(std::size_t count, OperationContext& context) {
-    for (std::size_t done = 0; done < count; ++done)
-        if (context.tick(done, count))
-            return true;
-    return false;
-}
-
 void announce(const PhaseHook& phase, RecordEditPhase p) {
     if (phase)
         phase(p);
+}
+
+// The start that delete and move share: the undo copy, then one pass over the
+// selection that yields per row (the rows come out in ascending order, as the
+// window's gathering gives them). False when a stop came first; the undo copy
+// is then dropped again, and since nothing was touched the modified flag stays.
+bool gather(CsvDocument& doc, std::size_t count, OperationContext& context, const PhaseHook& phase) {
+    doc.TakeUndoCopy();
+    announce(phase, RecordEditPhase::Gathering);
+    for (std::size_t done = 0; done < count; ++done)
+        if (context.tick(done, count)) {
+            doc.DiscardUndoCopy();
+            return false;
+        }
+    return true;
 }
 
 // Removes the lines at the sorted indexes `rows` in one pass over the views;
@@ -56,11 +62,7 @@ DeleteRecordsResult DeleteRecords(CsvDocument& doc, std::vector<std::size_t> sel
         result.nothingSelected = true;
         return result;
     }
-    doc.TakeUndoCopy();
-    announce(phase, RecordEditPhase::Gathering);
-    if (gather(selected.size(), context)) {
-        // Nothing was touched, so the modified flag stays as it was.
-        doc.DiscardUndoCopy();
+    if (!gather(doc, selected.size(), context, phase)) {
         result.stopped = true;
         return result;
     }
@@ -81,10 +83,7 @@ MoveRecordsResult MoveRecords(CsvDocument& doc, std::vector<std::size_t> selecte
         result.nothingSelected = true;
         return result;
     }
-    doc.TakeUndoCopy();
-    announce(phase, RecordEditPhase::Gathering);
-    if (gather(selected.size(), context)) {
-        doc.DiscardUndoCopy();
+    if (!gather(doc, selected.size(), context, phase)) {
         result.stopped = true;
         return result;
     }

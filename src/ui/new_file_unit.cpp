@@ -20,6 +20,27 @@ namespace rivel::ui {
 const QString kFileDialogFilters =
     QStringLiteral("CSV Text Files (*.csv *.txt);;CSV Files (*.csv);;Text Files (*.txt);;All Files (*)");
 
+QString runFileDialog(QWidget* parent, bool save, const QString& title, const QString& initial, int filterIndex,
+                      int* chosenFilter, const FileDialogHook& hook) {
+    *chosenFilter = filterIndex;
+    if (hook)
+        return hook(title, initial);
+    QFileDialog dialog(parent, title, initial, kFileDialogFilters);
+    if (save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix("csv");
+    } else {
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    const QStringList filters = kFileDialogFilters.split(";;");
+    if (filterIndex >= 1 && filterIndex <= filters.size())
+        dialog.selectNameFilter(filters[filterIndex - 1]);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    *chosenFilter = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    return dialog.selectedFiles().front();
+}
+
 RecordList NewFileLines(std::string_view separator, int fields) {
     RecordList lines;
     if (fields > 1) {
@@ -99,37 +120,22 @@ void Tnew_file_form::BtnBrowseClick() {
     QString folder, name;
     int filter = 0;
     if (ini_) {
+        if (!ini_->path().empty())
+            ini_->load();  // the main window writes the same file
         folder = QString::fromStdString(ReadRemembered(*ini_, "SLOPnew"));
         name = QString::fromStdString(ReadRemembered(*ini_, "SLFNnew"));
         filter = ReadRememberedFilterIndex(*ini_, "SFInew");
     }
     if (folder.isEmpty())
         folder = programFolder_;
-    const QString title = "save the new CSV file as ...";
-    const QString initial = folder + name;
-    QString chosen;
-    int chosenFilter = filter;
-    if (fileDialogHook) {
-        chosen = fileDialogHook(title, initial);
-    } else {
-        QFileDialog dialog(this, title, initial, kFileDialogFilters);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix("csv");
-        const QStringList filters = kFileDialogFilters.split(";;");
-        if (filter >= 1 && filter <= filters.size())  // remembered counted from 1
-            dialog.selectNameFilter(filters[filter - 1]);
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-            chosen = dialog.selectedFiles().front();
-            chosenFilter = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
-        }
-    }
+    int chosenFilter = 0;
+    QString chosen = runFileDialog(this, true, "save the new CSV file as ...", folder + name, filter, &chosenFilter,
+                                   fileDialogHook);
     if (chosen.isEmpty())
         return;
     if (QFileInfo(chosen).suffix().isEmpty())
         chosen += ".csv";
     if (ini_) {
-        if (!ini_->path().empty())
-            ini_->load();
         const std::string path = chosen.toStdString();
         RememberFolder(*ini_, path, "SLOPnew");
         RememberFileName(*ini_, path, "SLFNnew");

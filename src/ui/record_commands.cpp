@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QSpinBox>
@@ -332,23 +331,11 @@ void RecordCommands::OpenRecentFolder(const QString& folder) {
     if (operationRunning(form_.uiState()))
         return;
     form_.AskSaveChanges();
-    const int filter = ReadRememberedFilterIndex(*settingsFile_, "FInew");
-    const QString title = "open CSV file";
-    QString path;
-    int chosenFilter = filter;
-    if (form_.fileDialogHook) {
-        path = form_.fileDialogHook(title, folder);
-    } else {
-        QFileDialog dialog(&form_, title, folder, kFileDialogFilters);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        const QStringList list = kFileDialogFilters.split(";;");
-        if (filter >= 1 && filter <= list.size())
-            dialog.selectNameFilter(list[filter - 1]);
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-            path = dialog.selectedFiles().front();
-            chosenFilter = int(list.indexOf(dialog.selectedNameFilter())) + 1;
-        }
-    }
+    settingsFile_->load();
+    int chosenFilter = 0;
+    const QString path = runFileDialog(&form_, false, "open CSV file", folder,
+                                       ReadRememberedFilterIndex(*settingsFile_, "FInew"), &chosenFilter,
+                                       form_.fileDialogHook);
     if (path.isEmpty())
         return;
     if (!QFileInfo(path).isFile()) {

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QThread>
 
+#include "files/ini_file.h"
 #include "ui/csv_list_view.h"
 #include "ui/edit_add_unit.h"
 #include "ui/main_form.h"
@@ -266,6 +267,24 @@ private slots:
         w.commands->OpenRecentFile(first);
         QCOMPARE(w.commands->mru().files(), QStringList{other});
         QCOMPARE(w.doc().FileName, other.toStdString());
+    }
+
+    void recentFolderShowsTheOpenDialogThere() {
+        Window w;
+        const QString folder = w.env.file("");
+        QString chosen = w.env.file("missing.csv"), asked;
+        w.form->fileDialogHook = [&](const QString& title, const QString& initial) {
+            asked = title + "|" + initial;
+            return chosen;
+        };
+        ScopedMessageBoxAnswers answers;
+        w.commands->OpenRecentFolder(folder);
+        QCOMPARE(asked, "open CSV file|" + folder);
+        QCOMPARE(answers.texts(), QStringList{chosen + "\r\n\r\ndoes not exists"});
+        chosen = w.env.write("h.csv", "1;2\r\n");
+        w.commands->OpenRecentFolder(folder);
+        QCOMPARE(w.doc().FileName, chosen.toStdString());
+        QCOMPARE(IniFile(w.env.iniPath().toStdString()).readString("Files", "LFNnew"), std::string("h.csv"));
     }
 };
 
