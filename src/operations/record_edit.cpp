@@ -33,6 +33,23 @@ bool gather(CsvDocument& doc, std::size_t count, OperationContext& context, cons
     return true;
 }
 
+// Normalises the selection and gathers it; false (and the result says why) when
+// there is nothing to do: nothing selected, or a stop while gathering.
+template <class Result>
+bool start(CsvDocument& doc, std::vector<std::size_t>& selected, OperationContext& context, const PhaseHook& phase,
+           Result& result) {
+    normalise(selected, doc.Records.size());
+    if (selected.empty()) {
+        result.nothingSelected = true;
+        return false;
+    }
+    if (!gather(doc, selected.size(), context, phase)) {
+        result.stopped = true;
+        return false;
+    }
+    return true;
+}
+
 // Removes the lines at the sorted indexes `rows` in one pass over the views;
 // the removed views are appended to `removed` when given.
 void removeRows(RecordList& records, const std::vector<std::size_t>& rows, OperationContext& context,
@@ -57,15 +74,8 @@ void removeRows(RecordList& records, const std::vector<std::size_t>& rows, Opera
 DeleteRecordsResult DeleteRecords(CsvDocument& doc, std::vector<std::size_t> selected,
                                   OperationContext& context, const PhaseHook& phase) {
     DeleteRecordsResult result;
-    normalise(selected, doc.Records.size());
-    if (selected.empty()) {
-        result.nothingSelected = true;
+    if (!start(doc, selected, context, phase, result))
         return result;
-    }
-    if (!gather(doc, selected.size(), context, phase)) {
-        result.stopped = true;
-        return result;
-    }
     announce(phase, RecordEditPhase::Deleting);
     removeRows(doc.Records, selected, context, nullptr);
     result.deleted = selected.size();
@@ -78,15 +88,8 @@ DeleteRecordsResult DeleteRecords(CsvDocument& doc, std::vector<std::size_t> sel
 MoveRecordsResult MoveRecords(CsvDocument& doc, std::vector<std::size_t> selected, MoveTarget target,
                               OperationContext& context, const PhaseHook& phase) {
     MoveRecordsResult result;
-    normalise(selected, doc.Records.size());
-    if (selected.empty()) {
-        result.nothingSelected = true;
+    if (!start(doc, selected, context, phase, result))
         return result;
-    }
-    if (!gather(doc, selected.size(), context, phase)) {
-        result.stopped = true;
-        return result;
-    }
     announce(phase, RecordEditPhase::MovingFirstPass);
     std::vector<std::string_view> moved;
     moved.reserve(selected.size());
