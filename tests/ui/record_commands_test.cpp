@@ -233,6 +233,21 @@ private slots:
         QCOMPARE(during, TUiState::Edit);
     }
 
+    void withoutASelectionTheEditorTakesTheTopVisibleRow() {
+        Window w(200);
+        w.form->resize(900, 600);
+        w.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+        w.grid()->clearSelection();
+        w.grid()->scrollTo(w.grid()->model()->index(50, 0), QAbstractItemView::PositionAtTop);
+        const int top = w.grid()->rowAt(0);
+        QVERIFY(top > 0);
+        std::size_t index = 0;
+        w.commands->editorHook = [&](TEditAddForm& editor) { index = editor.currentIndex(); };
+        w.commands->EditRecord();
+        QCOMPARE(index, std::size_t(top));
+    }
+
     void newFileIsCreatedAndOpened() {
         Window w;
         const QString path = w.env.file("new.csv");
