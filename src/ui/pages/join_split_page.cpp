@@ -56,8 +56,13 @@ JoinSplitPage::JoinSplitPage(MainForm& form, ColumnPickers& pickers, QWidget* pa
     RBAfterText->setChecked(true);
     cbSplitFromEnd = new QCheckBox("Split from End", text);
     BtnSplitText = new QPushButton("Split Column", text);
-    stack(text, {label(text, "Column to Split:"), CBSplitColText, label(text, "Search Text:"), EditSplitText, RBAfterText,
-                 RBBeforeText, cbSplitFromEnd, BtnSplitText});
+    stack(text, {label(text, "Column to Split:"), CBSplitColText, label(text, "Search Text:"), EditSplitText});
+    gridOf(text)->setRowStretch(4, 0);
+    gridOf(text)->addWidget(RBAfterText, 4, 0);
+    gridOf(text)->addWidget(RBBeforeText, 4, 1);
+    gridOf(text)->addWidget(cbSplitFromEnd, 5, 0, 1, 2);
+    gridOf(text)->addWidget(BtnSplitText, 6, 0, 1, 2);
+    gridOf(text)->setRowStretch(7, 1);
 
     QGroupBox* pos = pageGroup(this, " Split Column @ Pos ", 2);
     CBSplitCol = choiceBox(pos);
@@ -71,6 +76,8 @@ JoinSplitPage::JoinSplitPage(MainForm& form, ColumnPickers& pickers, QWidget* pa
     CBSplitColNumeric = choiceBox(numeric);
     auto* where = new QGroupBox(" Split ", numeric);
     auto* whereLayout = new QVBoxLayout(where);
+    whereLayout->setContentsMargins(6, 2, 6, 2);
+    whereLayout->setSpacing(0);
     RBBeforeNumber = new QRadioButton("before first Number(s)", where);
     RBAfterNumber = new QRadioButton("after last Number(s)", where);
     whereLayout->addWidget(RBBeforeNumber);

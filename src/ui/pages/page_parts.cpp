@@ -8,7 +8,8 @@ namespace rivel::ui {
 QGroupBox* pageGroup(QWidget* parent, const char* caption, int tag) {
     auto* box = new QGroupBox(caption, parent);
     box->setProperty("tag", tag);
-    new QGridLayout(box);
+    auto* grid = new QGridLayout(box);
+    grid->setVerticalSpacing(3);  // the tool panel is low: every row counts
     return box;
 }
 
