@@ -263,7 +263,8 @@ void RecordCommands::CellEdited(int row, int column, const QString& text) {
                                         QString::number(error->fieldCount) + " field(s))");
         return;
     }
-    form_.RefreshRows();
+    // The model repaints the row itself; the count of rows is unchanged.
+    form_.grid()->viewport()->update();
 }
 
 // ------------------------------------------------------------ new file and about

@@ -208,6 +208,23 @@ private slots:
         QCOMPARE(std::string(w.doc().Records[2]), std::string("2,x2"));
     }
 
+    void rightClickOpensTheInPlaceEditor() {
+        Window w;
+        w.form->resize(900, 600);
+        w.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+        w.form->ActCellEdit->setChecked(true);
+        emit w.grid()->rightClickCell(2, 1);
+        auto* editor = w.grid()->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QString("x2"));
+        editor->setText(" new ");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();  // the delegate commits through a queued call
+        QCOMPARE(std::string(w.doc().Records[2]), std::string("2,new"));  // trimmed by the quoting rule
+        QCOMPARE(test::dump(*w.grid()->model())[2], QString("2|new"));
+    }
+
     void theEditorRunsInItsOwnState() {
         Window w;
         w.grid()->selectOnlyRow(3);
