@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMimeData>
 #include <QSpinBox>
 #include <QStyle>
 
@@ -29,6 +30,9 @@ namespace {
 std::string toStd(const QString& s) { return s.toStdString(); }
 
 bool popupHints(const MainSettings& s) { return s.hintnormal && s.showhint; }
+
+// Copied records as bytes, beside their text.
+const QString kRecordsMime = QStringLiteral("application/x-rivel-records");
 
 }  // namespace
 
@@ -208,16 +212,21 @@ void RecordCommands::CopyRecords() {
     if (rows.empty())
         return;
     form_.BeginHourglass();
-    // Record bytes are shown decoded; the clipboard gets the same text the grid shows.
-    QGuiApplication::clipboard()->setText(form_.decode(CopyRecordsText(form_.document(), rows)));
+    // Other programs get the text the grid shows; a paste in Rivel takes the
+    // record bytes themselves, so that bytes no encoding can show survive.
+    const std::string bytes = CopyRecordsText(form_.document(), rows);
+    auto* mime = new QMimeData;
+    mime->setText(form_.decode(bytes));
+    mime->setData(kRecordsMime, QByteArray(bytes.data(), qsizetype(bytes.size())));
+    QGuiApplication::clipboard()->setMimeData(mime);
     form_.grid()->clearSelection();
     form_.EndHourglass();
     form_.UpdateCountLabel();
 }
 
 void RecordCommands::PasteRecords(PastePlace place) {
-    const QString text = QGuiApplication::clipboard()->text();
-    if (text.isEmpty())
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime || mime->text().isEmpty())
         return;
     const int cursor = form_.grid()->firstSelectedRow();
     if (form_.uiState() != TUiState::Browse || cursor < 0) {
@@ -225,7 +234,9 @@ void RecordCommands::PasteRecords(PastePlace place) {
         return;
     }
     form_.BeginHourglass();
-    rivel::PasteRecords(form_.document(), form_.encode(text), std::size_t(cursor), place);
+    const std::string bytes = mime->hasFormat(kRecordsMime) ? mime->data(kRecordsMime).toStdString()
+                                                            : form_.encode(mime->text());
+    rivel::PasteRecords(form_.document(), bytes, std::size_t(cursor), place);
     form_.EndHourglass();
     form_.RefreshRows();
     form_.UpdateCountLabel();

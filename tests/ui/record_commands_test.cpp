@@ -176,6 +176,18 @@ private slots:
         QVERIFY(w.doc().UndoArmed);
     }
 
+    // Bytes that are no valid text survive a copy and a paste inside the program.
+    void copiedBytesComeBackUnchanged() {
+        WindowEnv env;
+        auto form = env.form(env.write("b.csv", "a,b\r\n\xff\xfe,\xc3\xa9\r\n"));
+        form->grid()->selectOnlyRow(1);
+        form->recordCommands()->CopyRecords();
+        form->grid()->selectOnlyRow(0);
+        form->recordCommands()->PasteRecords(PastePlace::AtCursor);
+        QCOMPARE(std::string(form->document().Records[0]), std::string("\xff\xfe,\xc3\xa9"));
+        QCOMPARE(QGuiApplication::clipboard()->text().right(4), QString::fromUtf8(",\xc3\xa9\r\n"));
+    }
+
     void pasteNeedsTextAndAPosition() {
         Window w;
         QGuiApplication::clipboard()->clear();
