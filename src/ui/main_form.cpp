@@ -35,6 +35,7 @@
 
 #include "files/locate_settings.h"
 #include "ui/csv_list_view.h"
+#include "ui/pages/column_pages.h"
 #include "ui/record_commands.h"
 #include "ui/message_boxes.h"
 #include "ui/resources.h"
@@ -154,6 +155,8 @@ void MainForm::init(const MainFormOptions& options) {
 
     // Record commands, recent files (before any file is opened: they are added to the list).
     records_ = new RecordCommands(*this);
+    // The column pages and pickers (they refill at every column set-up).
+    installColumnPages(*this);
 
     // 10. The file named on the command line.
     if (!options.commandLineFile.isEmpty()) {

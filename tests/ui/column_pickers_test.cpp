@@ -63,7 +63,8 @@ private slots:
     void init() {
         env = std::make_unique<WindowEnv>();
         form = env->form();
-        pages = installColumnPages(*form);
+        pages = columnPagesOf(*form);
+        QVERIFY(pages);
         form->show();
         form->LoadFile(env->write("f.csv", "a,b,c\n1,2,3\n4,5,6\n"), false);
     }

@@ -125,4 +125,6 @@ void ColumnPages::BtnInsertColNameClick() {
 
 ColumnPages* installColumnPages(MainForm& form) { return new ColumnPages(form); }
 
+ColumnPages* columnPagesOf(MainForm& form) { return form.findChild<ColumnPages*>(QString(), Qt::FindDirectChildrenOnly); }
+
 }  // namespace rivel::ui

@@ -41,5 +41,7 @@ private:
 
 // Creates the column pages on `form` (owned by it).
 ColumnPages* installColumnPages(MainForm& form);
+// The column pages of `form`, if installed.
+ColumnPages* columnPagesOf(MainForm& form);
 
 }  // namespace rivel::ui
