@@ -204,6 +204,18 @@ private slots:
         QCOMPARE(page.CBSplitColText->count(), 3);
     }
 
+    void columnNameAddAndInsert() {
+        form->CBColName->setCurrentText("Field");
+        pages->BtnAddColName->click();
+        QCOMPARE(items(pages->pickers->choice(ColumnPickers::CBColEdit)),
+                 (QStringList{"Field 1", "Field 2", "Field 3"}));
+        QVERIFY(form->CBColName->findText("Field") >= 0);
+        pages->BtnInsertColName->click();
+        QCOMPARE(records(*form).first(), QString("Field 1,Field 2,Field 3,"));
+        QCOMPARE(form->grid()->model()->rowCount(), 4);
+        QVERIFY(!form->document().UndoArmed);
+    }
+
 private:
     std::unique_ptr<WindowEnv> env;
     std::unique_ptr<MainForm> form;

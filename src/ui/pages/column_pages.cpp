@@ -6,12 +6,14 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 
 #include "files/settings.h"
 #include "operations/column_structure.h"
 #include "ui/csv_list_view.h"
+#include "ui/hstcbo.h"
 #include "ui/pages/column_edit_page.h"
 #include "ui/pages/column_pickers.h"
 #include "ui/pages/join_split_page.h"
@@ -43,6 +45,12 @@ ColumnPages::ColumnPages(MainForm& form) : QObject(&form), form_(form) {
     BtnAddColName->setEnabled(!form.document().UseStartRowAsCaptions);
     connect(form.CBUseFirstRow, &QCheckBox::toggled, BtnAddColName, [this](bool on) { BtnAddColName->setEnabled(!on); });
     form.addBrowseOnly(BtnInsertColName);
+    auto* nameMenu = new QMenu(form.CBColName);
+    connect(nameMenu->addAction("Delete selected Item"), &QAction::triggered, this, [this] { deleteColumnName(); });
+    nameMenu->addAction("do Nothing");
+    form.CBColName->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(form.CBColName, &QWidget::customContextMenuRequested, nameMenu,
+            [this, nameMenu](const QPoint& p) { nameMenu->popup(form_.CBColName->mapToGlobal(p)); });
     connect(BtnAddColName, &QPushButton::clicked, this, [this] { BtnAddColNameClick(); });
     connect(BtnInsertColName, &QPushButton::clicked, this, [this] { BtnInsertColNameClick(); });
 
@@ -113,8 +121,24 @@ void ColumnPages::BtnNewColumnOrderClick() {
 void ColumnPages::BtnAddColNameClick() {
     const QString text = form_.CBColName->currentText();
     AddColumnName(form_.document(), form_.encode(text));
-    if (form_.CBColName->findText(text) < 0)
-        form_.CBColName->addItem(text);
+    if (auto* history = qobject_cast<THistoryComboBox*>(form_.CBColName)) {
+        history->AddHistoryItem(text);
+        history->SaveHistory();
+    } else if (form_.CBColName->findText(text) < 0) {
+        form_.CBColName->insertItem(0, text);
+    }
+}
+
+void ColumnPages::deleteColumnName() {
+    const int chosen = form_.CBColName->currentIndex();
+    if (chosen < 0)
+        return;
+    if (auto* history = qobject_cast<THistoryComboBox*>(form_.CBColName)) {
+        history->DeleteHistoryItem(chosen);
+        history->SaveHistory();
+    } else {
+        form_.CBColName->removeItem(chosen);
+    }
 }
 
 void ColumnPages::BtnInsertColNameClick() {

@@ -31,6 +31,8 @@ public:
     void BtnNewColumnOrderClick();
     void BtnAddColNameClick();
     void BtnInsertColNameClick();
+    // "Delete selected Item" of the column-name box's menu.
+    void deleteColumnName();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
