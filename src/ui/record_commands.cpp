@@ -54,8 +54,12 @@ RecordCommands::RecordCommands(MainForm& form)
     mru_->setMaxItems(form.settings().maxfiles);
     mru_->OnFileClick = [this](const QString& f) { OpenRecentFile(f); };
     mru_->OnFolderClick = [this](const QString& f) { OpenRecentFolder(f); };
-    form.addRecentFile.push_back([this](const QString& path) { mru_->AddFile(path); });
+    form.addRecentFile.push_back([this](const QString& path) {
+        followSettingsFile();
+        mru_->AddFile(path);
+    });
     connect(form.openDropDown, &QMenu::aboutToShow, this, &RecordCommands::fillOpenDropDown);
+    connect(form.fileMenu, &QMenu::aboutToShow, this, &RecordCommands::followSettingsFile);
 
     // Record commands.
     connect(form.ActEditRecord, &QAction::triggered, this, &RecordCommands::EditRecord);
@@ -81,7 +85,18 @@ RecordCommands::RecordCommands(MainForm& form)
 
 RecordCommands::~RecordCommands() {
     // The lists are saved when the component goes, and it needs the settings file for that.
+    followSettingsFile();
     delete mru_;
+}
+
+void RecordCommands::followSettingsFile() {
+    const std::string settings = toStd(form_.iniPath()), history = toStd(form_.historyPath());
+    if (history_->path() != history)
+        *history_ = IniFile(history);
+    if (settingsFile_->path() != settings) {
+        *settingsFile_ = IniFile(settings);
+        mru_->SaveLists();
+    }
 }
 
 // ------------------------------------------------------------ record editor
@@ -104,6 +119,7 @@ void RecordCommands::openEditor(EditorMode mode) {
     int index = grid->firstSelectedRow();
     if (index < 0)
         index = std::max(0, grid->rowAt(0));  // the top visible row
+    followSettingsFile();
     MainSettings& settings = form_.settings();
     EditorOptions options;
     options.rowsPerBox = settings.erows;
@@ -284,6 +300,7 @@ void RecordCommands::NewFile() {
     if (operationRunning(form_.uiState()))
         return;
     form_.AskSaveChanges();
+    followSettingsFile();
     Tnew_file_form dialog(settingsFile_.get(), QCoreApplication::applicationDirPath() + "/", &form_);
     dialog.fileDialogHook = form_.fileDialogHook;
     if (newFileHook)
@@ -343,6 +360,7 @@ void RecordCommands::OpenRecentFolder(const QString& folder) {
     if (operationRunning(form_.uiState()))
         return;
     form_.AskSaveChanges();
+    followSettingsFile();
     settingsFile_->load();
     int chosenFilter = 0;
     const QString path = runFileDialog(&form_, false, "open CSV file", folder,
@@ -363,6 +381,7 @@ void RecordCommands::OpenRecentFolder(const QString& folder) {
 }
 
 void RecordCommands::fillOpenDropDown() {
+    followSettingsFile();
     QMenu* menu = form_.openDropDown;
     menu->clear();
     const QStringList& files = mru_->files();

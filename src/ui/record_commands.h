@@ -34,7 +34,10 @@ public:
 
     TrvlMRU& mru() { return *mru_; }
     // The history file (rivel.dat beside the settings file), for the history boxes.
-    IniFile& historyFile() { return *history_; }
+    IniFile& historyFile() {
+        followSettingsFile();
+        return *history_;
+    }
 
     void EditRecord();
     void InsertRecord();
@@ -68,6 +71,8 @@ private:
     void openEditor(EditorMode mode);
     std::vector<std::size_t> selectedRows() const;
     void fillOpenDropDown();
+    // "Portable" moves the settings file: the lists and the editor's placement follow it.
+    void followSettingsFile();
 
     MainForm& form_;
     std::unique_ptr<IniFile> settingsFile_;

@@ -313,6 +313,18 @@ private slots:
         QCOMPARE(w.doc().FileName, other.toStdString());
     }
 
+    void theListsFollowTheSettingsFileWhenItMoves() {
+        Window w;
+        const QString opened = w.env.file("f.csv");
+        w.form->OpenFile(opened);
+        const QString before = w.form->iniPath();
+        w.form->ActPortable->trigger();
+        QVERIFY(w.form->iniPath() != before);
+        emit w.form->fileMenu->aboutToShow();
+        QCOMPARE(IniFile(w.form->iniPath().toStdString()).readString("MRU", "F0"), opened.toStdString());
+        QCOMPARE(w.commands->historyFile().path(), w.form->historyPath().toStdString());
+    }
+
     void recentFolderShowsTheOpenDialogThere() {
         Window w;
         const QString folder = w.env.file("");
