@@ -21,6 +21,12 @@ TEST(RecordCli, DeleteMoveAndEditCell) {
         {"to top", {"move-rows", "--rows", "3,5", "--to", "top"}, "2,b\r\n4,d\r\nh1,h2\r\n1,a\r\n3,c\r\n"},
         {"to bottom", {"move-rows", "--rows", "1,3", "--to", "bottom"}, "1,a\r\n3,c\r\n4,d\r\nh1,h2\r\n2,b\r\n"},
         {"edit", {"edit-cell", "--row", "3", "--col", "2", "--text", "x,y"}, "h1,h2\r\n1,a\r\n2,\"x,y\"\r\n3,c\r\n4,d\r\n"},
+        {"drag", {"drag-row", "--from", "2", "--to", "4"}, "h1,h2\r\n2,b\r\n3,c\r\n1,a\r\n4,d\r\n"},
+        {"edit record", {"edit-record", "--row", "2", "--fields", "[\" p \", \"q;r\"]"},
+         "h1,h2\r\np,q;r\r\n2,b\r\n3,c\r\n4,d\r\n"},
+        {"insert record", {"insert-record", "--row", "6", "--fields", "[\"x,y\"]"},
+         "h1,h2\r\n1,a\r\n2,b\r\n3,c\r\n4,d\r\n\"x,y\"\r\n"},
+        {"add record", {"add-record", "--fields", "[\"z\", \"\"]"}, "h1,h2\r\n1,a\r\n2,b\r\n3,c\r\n4,d\r\nz,\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -32,6 +38,20 @@ TEST(RecordCli, DeleteMoveAndEditCell) {
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(readFile(dir.file("o.csv")), c.want);
         EXPECT_EQ(readFile(f), input);
+    }
+}
+
+TEST(RecordCli, PasteRowsAtOrBelow) {
+    TempDir dir;
+    const auto f = dir.write("f.csv", "a\nb\n");
+    const auto lines = dir.write("lines.txt", "x\r\ny,\"z\r\n");
+    for (const auto& [below, want] : {std::pair{false, "a\r\nx\r\ny,\"z\r\nb\r\n"}, std::pair{true, "a\r\nb\r\nx\r\ny,\"z\r\n"}}) {
+        std::vector<std::string> args{"paste-rows", "--from", lines, "--at", "2", f, "-o", dir.file("o.csv")};
+        if (below)
+            args.push_back("--below");
+        const auto r = runCli(args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(readFile(dir.file("o.csv")), want);
     }
 }
 

@@ -1,5 +1,10 @@
-// The record commands: delete or move rows, and edit one cell, with the same
-// rules and the same output bytes as the window's commands.
+// The record commands: delete, move, drag and paste rows, edit one cell, and
+// write a record as the record editor does, with the same rules and the same
+// output bytes as the window's commands.
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/cli/cli.h"
@@ -60,6 +65,58 @@ int editCell(Invocation& in) {
     return 0;
 }
 
+// A row number counted from 1 given with `name`, checked against the file
+// (`allowEnd`: one past the last row is fine too); counted from 0.
+std::size_t rowArgument(Invocation& in, const CsvDocument& doc, const std::string& name, bool allowEnd = false) {
+    const long long row = in.integer(name, 0, 1);
+    if (row == 0)
+        throw UsageError("option " + name + " is required (a row number counted from 1)");
+    const std::size_t limit = doc.Records.size() + (allowEnd ? 1 : 0);
+    if (std::size_t(row) > limit)
+        throw UsageError("row " + std::to_string(row) + " is past the last record (" +
+                         std::to_string(doc.Records.size()) + ")");
+    return std::size_t(row - 1);
+}
+
+// The record editor's write-back: --fields is a JSON array of the field texts.
+int writeRecord(Invocation& in, EditorMode mode) {
+    in.outputPath();
+    const auto text = in.value("--fields");
+    if (!text)
+        throw UsageError("option --fields is required (a JSON array of strings)");
+    const auto fields = parseJsonStringArray(*text);
+    CsvDocument& doc = in.load();
+    const std::size_t row = mode == EditorMode::Add ? doc.Records.size()
+                                                    : rowArgument(in, doc, "--row", mode == EditorMode::Insert);
+    ApplyRecord(doc, mode, row, fields, in.quote());
+    in.save();
+    return 0;
+}
+
+int pasteRows(Invocation& in) {
+    in.outputPath();
+    const auto from = in.value("--from");
+    if (!from)
+        throw UsageError("option --from is required (the file whose lines are pasted)");
+    std::ifstream file(*from, std::ios::binary);
+    if (!file)
+        throw RunError("cannot read " + *from + ": " + std::strerror(errno));
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    CsvDocument& doc = in.load();
+    const std::size_t at = rowArgument(in, doc, "--at");
+    PasteRecords(doc, text, at, in.flag("--below") ? PastePlace::BelowCursor : PastePlace::AtCursor);
+    in.save();
+    return 0;
+}
+
+int dragRow(Invocation& in) {
+    in.outputPath();
+    CsvDocument& doc = in.load();
+    DragRecord(doc, rowArgument(in, doc, "--from"), rowArgument(in, doc, "--to"));
+    in.save();
+    return 0;
+}
+
 const CommandRegistration registrations[] = {
     CommandRegistration{{"delete-rows", "delete the listed rows", "FILE -o OUT",
                          {{"--rows", "LIST", "rows counted from 1, such as 2,5-7"}}, deleteRows}},
@@ -73,6 +130,26 @@ const CommandRegistration registrations[] = {
                           {"--col", "C", "column counted from 1"},
                           {"--text", "T", "the new text of the cell"}},
                          editCell}},
+    CommandRegistration{{"edit-record", "replace a record by the given fields, each quoted", "FILE -o OUT",
+                         {{"--row", "N", "row counted from 1"},
+                          {"--fields", "JSON", "the fields as a JSON array of strings"}},
+                         [](Invocation& in) { return writeRecord(in, EditorMode::Edit); }}},
+    CommandRegistration{{"insert-record", "insert a record made of the given fields at a row", "FILE -o OUT",
+                         {{"--row", "N", "row counted from 1 (one past the last appends)"},
+                          {"--fields", "JSON", "the fields as a JSON array of strings"}},
+                         [](Invocation& in) { return writeRecord(in, EditorMode::Insert); }}},
+    CommandRegistration{{"add-record", "append a record made of the given fields", "FILE -o OUT",
+                         {{"--fields", "JSON", "the fields as a JSON array of strings"}},
+                         [](Invocation& in) { return writeRecord(in, EditorMode::Add); }}},
+    CommandRegistration{{"paste-rows", "insert the lines of a text file as they are, at a row or below it",
+                         "FILE -o OUT",
+                         {{"--from", "TEXTFILE", "the lines to paste"},
+                          {"--at", "N", "row counted from 1"},
+                          {"--below", "", "paste below that row instead of at it"}},
+                         pasteRows}},
+    CommandRegistration{{"drag-row", "take one row out and put it in at another row", "FILE -o OUT",
+                         {{"--from", "N", "row counted from 1"}, {"--to", "M", "row counted from 1"}},
+                         dragRow}},
 };
 
 }  // namespace
