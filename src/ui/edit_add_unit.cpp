@@ -162,10 +162,13 @@ void TEditAddForm::buildBoxes() {
     boxPalette.setColor(QPalette::Text, Qt::black);
     const std::size_t columns = doc_.ColumnCount;
     for (std::size_t c = 0; c < columns; ++c) {
-        auto* label = new QLabel(c < doc_.ColumnCaptions.size()
-                                     ? QString::fromStdU16String(options_.encoding.toUtf16(doc_.ColumnCaptions[c]))
-                                     : QString(),
-                                 panel_);
+        const QString caption = c < doc_.ColumnCaptions.size()
+                                    ? QString::fromStdU16String(options_.encoding.toUtf16(doc_.ColumnCaptions[c]))
+                                    : QString();
+        // A caption longer than the label column is cut at its end, not at its start.
+        auto* label = new QLabel(panel_);
+        label->setText(label->fontMetrics().elidedText(caption, Qt::ElideRight, kLabelRight - 6));
+        label->setToolTip(caption);
         label->setAlignment(Qt::AlignRight | Qt::AlignTop);
         QPalette lp = label->palette();
         lp.setColor(QPalette::WindowText, Qt::white);
