@@ -84,8 +84,9 @@ RecordCommands::RecordCommands(MainForm& form)
 }
 
 RecordCommands::~RecordCommands() {
-    // The lists are saved when the component goes, and it needs the settings file for that.
-    followSettingsFile();
+    // The lists are saved when the component goes, and it needs the settings file
+    // for that. The window is half gone by now (this object is one of its
+    // children): nothing here may ask it anything.
     delete mru_;
 }
 
