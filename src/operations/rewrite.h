@@ -164,7 +164,10 @@ struct RewriteResult {
 // A refusal: nothing ran, `text` is shown.
 RewriteResult refused(std::string text, bool warning = false);
 
-// The in-place rewrite with a rule that builds whole lines.
+// The in-place rewrite with a rule that builds whole lines. Stopped with
+// StopEffect::Undo, the records, the columns and (unless stopLeavesModified) the
+// modified flag are as before the command and the undo copy is used up; with
+// KeepDone the records walked keep their change and the undo copy stays.
 RewriteResult RewriteInPlace(CsvDocument& doc, const InPlaceOptions& options, const LineRule& rule,
                              OperationContext& context);
 
