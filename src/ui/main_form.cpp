@@ -324,18 +324,17 @@ void MainForm::ShowErrorList() {
     errorDialog_->raise();
 }
 
-void MainForm::FreezeGrid() {
-    if (freezeDepth_++ == 0)
-        grid_->setUpdatesEnabled(false);
-}
+// A frozen grid is not told about row changes until it thaws. It still
+// repaints (a window uncovered during an operation must not show garbage),
+// but outside Browse it paints empty rows, so it never reads the records an
+// operation is changing.
+void MainForm::FreezeGrid() { ++freezeDepth_; }
 
 void MainForm::ThawGrid() {
     if (freezeDepth_ == 0)
         return;
-    if (--freezeDepth_ == 0) {
+    if (--freezeDepth_ == 0)
         RefreshRows();
-        grid_->setUpdatesEnabled(true);
-    }
 }
 
 void MainForm::RefreshRows() {

@@ -559,6 +559,7 @@ void MainForm::createNavigationTree() {
     tree_->setHeaderHidden(true);
     tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree_->setRootIsDecorated(true);
+    tree_->setIndentation(12);
     QTreeWidgetItem* parent = nullptr;
     for (const TreeNode& node : kTreeNodes) {
         auto* item = node.child ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
