@@ -486,6 +486,13 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event) {
             return true;
         break;
     }
+    case QEvent::Show:
+        // A combo box's list opens wide enough for its items.
+        if (auto* combo = watched->parent() ? qobject_cast<QComboBox*>(watched->parent()) : nullptr)
+            if (combo->window() == this && !combo->property("keepPopupWidth").toBool())
+                if (auto* popup = qobject_cast<QWidget*>(watched); popup && popup->isWindow())
+                    popup->resize(std::max(popup->width(), popupWidth(combo)), popup->height());
+        break;
     case QEvent::MouseButtonDblClick:
         if (watched == jumpSplitter_->handle(1)) {
             togglePanel(jumpSplitter_, 0, 120, 5, 15);
@@ -499,6 +506,21 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event) {
     default: break;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+int MainForm::popupWidth(const QComboBox* combo) {
+    // Without a scroll bar an item needs 5 pixels of room and gets 8; with one, 25 and 25.
+    int width = combo->width();
+    const QFontMetrics metrics(combo->font());
+    const bool scrolls = combo->count() > combo->maxVisibleItems() + 1;
+    for (int i = 0; i < combo->count(); ++i) {
+        const int text = metrics.horizontalAdvance(combo->itemText(i));
+        if (!scrolls && text > width - 5)
+            width = text + 8;
+        else if (scrolls && text > width - 25)
+            width = text + 25;
+    }
+    return width;
 }
 
 void MainForm::keyReleaseEvent(QKeyEvent* event) { QMainWindow::keyReleaseEvent(event); }

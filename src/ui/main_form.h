@@ -281,6 +281,9 @@ public:
     QWidget* toolPanel() const { return toolPanel_; }
     QWidget* jumpPanel() const { return jumpPanel_; }
     QToolBar* toolBar() const { return toolBar_; }
+    // The width a combo box's list opens with: wide enough for its items (a box
+    // with the property "keepPopupWidth" set keeps its own).
+    static int popupWidth(const QComboBox* combo);
     // Whether a group's caption is shown bold (the navigation tree's mark).
     static bool groupCaptionBold(const QGroupBox* group);
 

@@ -60,6 +60,9 @@ private slots:
     void closeCommandEmptiesWindow();
     void navigationTreeBoldsGroups();
     void reportOperationErrorRestoresUndo();
+    void toolsMenuMessages();
+    void portableMovesTheSettingsFile();
+    void comboListsOpenWideEnough();
 };
 
 void MainFormTest::enableRules_data() {
@@ -534,6 +537,58 @@ void MainFormTest::reportOperationErrorRestoresUndo() {
     QCOMPARE(form->document().Records.size(), std::size_t(2));
     QCOMPARE(form->uiState(), TUiState::Browse);
     QCOMPARE(form->countLabel(), QString("  2 x 2 [0][0]  "));
+}
+
+void MainFormTest::toolsMenuMessages() {
+    WindowEnv env;
+    auto form = env.form();
+    ScopedMessageBoxAnswers boxes;
+    form->ActViewIniPath->trigger();
+    form->ActHelp->trigger();
+    form->ActShowSpecialPaths->trigger();
+    QCOMPARE(boxes.shown.size(), std::size_t(3));
+    QCOMPARE(boxes.shown[0].caption, QString("Current Ini Path"));
+    QCOMPARE(boxes.shown[0].text, QFileInfo(env.iniPath()).path() + "/");
+    QCOMPARE(boxes.shown[1].text, "Help File\r\n" + env.programFolder() + "rivelhelp.html\r\ndoes not exist");
+    const QStringList lines = boxes.shown[2].text.split('\r');
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines[0].startsWith("CSIDL_APPDATA: "));
+    QVERIFY(lines[1].startsWith("CSIDL_COMMON_APPDATA: "));
+    QCOMPARE(lines[2], "CSIDL_LOCAL_APPDATA: " + env.dir.filePath("config") + "/");
+}
+
+void MainFormTest::portableMovesTheSettingsFile() {
+    WindowEnv env;
+    {
+        auto form = env.form();
+        QVERIFY(!form->portable());
+        form->ActPortable->trigger();
+        QVERIFY(form->portable());
+        QVERIFY(form->ActPortable->isChecked());
+        QCOMPARE(form->iniPath(), env.programFolder() + "rivel.ini");
+        QCOMPARE(form->historyPath(), env.programFolder() + "rivel.dat");
+        form->show();
+        QVERIFY(form->close());  // the settings go to the new file, the switch to the marker
+    }
+    QVERIFY(QFileInfo::exists(env.programFolder() + "rivel.ini"));
+    IniFile marker((env.programFolder() + "_pini.dat").toStdString());
+    QVERIFY(marker.readBool("Options", "Portable", false));
+    auto again = env.form();
+    QVERIFY(again->portable());
+}
+
+void MainFormTest::comboListsOpenWideEnough() {
+    QComboBox box;
+    box.setFixedWidth(100);
+    box.addItems({"short", QString(40, 'W')});
+    const int wide = QFontMetrics(box.font()).horizontalAdvance(QString(40, 'W'));
+    QCOMPARE(MainForm::popupWidth(&box), wide + 8);
+    box.setMaxVisibleItems(0);  // now the list scrolls
+    QCOMPARE(MainForm::popupWidth(&box), wide + 25);
+    QComboBox narrow;
+    narrow.setFixedWidth(300);
+    narrow.addItem("a");
+    QCOMPARE(MainForm::popupWidth(&narrow), 300);
 }
 
 QTEST_MAIN(MainFormTest)
