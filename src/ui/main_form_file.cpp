@@ -175,9 +175,11 @@ void MainForm::RefreshCommand(bool ask) {
         SaveColumnWidths(false);
     if (!doc_.isOpen())
         return;
-    SetUiState(TUiState::Busy);
+    // Asked while still in Browse: the save a Yes runs needs it (asked in Busy,
+    // the save would not run and the reload would drop the changes).
     if (ask)
         AskSaveChanges();
+    SetUiState(TUiState::Busy);
     const QString name = QString::fromStdString(doc_.FileName);
     const LoadOutcome outcome = LoadFile(name, false);
     SetUiState(outcome == LoadOutcome::Empty ? TUiState::Inactive : TUiState::Browse);
@@ -228,7 +230,7 @@ void MainForm::DropFiles(const QStringList& paths) {
     const QString suffix = QFileInfo(path).suffix();
     const QString extension = suffix.isEmpty() ? QString() : QStringLiteral(".") + suffix.toLower();
     const QString wanted = QString::fromStdString(settings_.cRunExtension);
-    if (extension != wanted || QFileInfo(path).isSymLink()) {
+    if (extension != wanted) {
         MessageBoxes::information(this, path + QStringLiteral("\rIs not a CSV file, only ") + wanted +
                                             QStringLiteral(" extensions are accepted"));
         return;
@@ -284,7 +286,6 @@ void MainForm::SaveAsCommand(LineEnd lineEnd) {
     }
     for (auto& hook : addRecentFile)
         hook(path);
-    SetUiState(TUiState::Browse);
     saveTo(toStd(path), lineEnd);
     SetUiState(TUiState::Browse);
 }

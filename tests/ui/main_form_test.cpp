@@ -57,6 +57,8 @@ private slots:
     void declinedConversionKeepsEdits();
     void failedSaveKeepsDocumentModified();
     void startRowReloads();
+    void refreshAsksBeforeReloading_data();
+    void refreshAsksBeforeReloading();
     void closeCommandEmptiesWindow();
     void navigationTreeBoldsGroups();
     void reportOperationErrorRestoresUndo();
@@ -464,6 +466,29 @@ void MainFormTest::startRowReloads() {
     form->SpinStartRow->setValue(4);
     QCOMPARE(boxes.texts().last(), QString("File is empty"));
     QCOMPARE(form->uiState(), TUiState::Inactive);
+}
+
+void MainFormTest::refreshAsksBeforeReloading_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("firstRow");
+    QTest::addRow("yes saves, then reloads the saved file") << int(QMessageBox::Yes) << "x|b";
+    QTest::addRow("no reloads the file as it is on disk") << int(QMessageBox::No) << "a|b";
+}
+
+void MainFormTest::refreshAsksBeforeReloading() {
+    QFETCH(int, answer);
+    QFETCH(QString, firstRow);
+    WindowEnv env;
+    const QString path = env.write("r.csv", "a,b\n");
+    auto form = env.form(path);
+    form->document().Records.set(0, "x,b");
+    form->document().markModified();
+    ScopedMessageBoxAnswers boxes({QMessageBox::StandardButton(answer)});
+    form->ActRefresh->trigger();
+    QCOMPARE(boxes.texts(), QStringList{"Save changes?"});
+    QCOMPARE(test::dump(*form->grid()->model()), QStringList{firstRow});
+    QVERIFY(!form->document().Modified);
+    QCOMPARE(form->uiState(), TUiState::Browse);
 }
 
 void MainFormTest::closeCommandEmptiesWindow() {
