@@ -7,7 +7,8 @@
 # FILE is a generated file (build/bench/rivel-gen N > FILE): ten or eleven
 # fields a record, some short rows, no header. The outputs go to a temporary
 # folder beside FILE (COLUMNS_OUT overrides it) and are removed afterwards.
-# RUNS (default 3) sets the runs per command.
+# RUNS (default 3) sets the runs per command. "rivel save" (load and write
+# without an operation) is timed too: it is the floor under every command.
 set -euo pipefail
 
 file=${1:?usage: bench/columns.sh FILE [RIVEL_CLI]}
@@ -28,6 +29,7 @@ m="${mlr_csv[*]}"
 
 hyperfine --style basic --runs "$runs" --warmup 1 --export-json "$json" \
   -n "wc -l" "wc -l '$file'" \
+  -n "rivel save" "'$cli' save '$file' -o '$out/r.csv'" \
   -n "rivel edit-column" "'$cli' edit-column '$file' --column 3 --value X -o '$out/r.csv'" \
   -n "mlr edit-column" "$m put '\$3 = \"X\"' '$file' > '$out/m.csv'" \
   -n "rivel join-columns" "'$cli' join-columns '$file' --first 2 --second 3 --text - -o '$out/r.csv'" \
@@ -47,9 +49,12 @@ size = os.path.getsize(sys.argv[2])
 wc = results["wc -l"]
 print(f"file: {sys.argv[2]} ({size / 1e6:.0f} MB)")
 print(f"wc -l: {wc:.3f} s ({size / wc / 1e9:.2f} GB/s)")
+floor = results["rivel save"]
+print(f"rivel-cli save (load and write, no operation): {floor:.3f} s = {floor / wc:.1f}x wc -l")
 for job in ["edit-column", "join-columns", "move-column", "split-at-text", "add-column"]:
     r, m = results["rivel " + job], results["mlr " + job]
-    verdict = "ok" if r <= 5 * wc and r < m else "MISSED"
+    within = "yes" if r <= 5 * wc else "no"
+    faster = "yes" if r < m else "no"
     print(f"{job:14} rivel {r:7.3f} s = {r / wc:5.1f}x wc -l   mlr {m:7.3f} s = {m / wc:6.1f}x wc -l"
-          f"   rivel/mlr {r / m:5.2f}   {verdict}")
+          f"   rivel/mlr {r / m:5.2f}   within 5x wc -l: {within:3}   faster than mlr: {faster}")
 EOF
