@@ -571,7 +571,6 @@ void MainForm::createNavigationTree() {
     }
     tree_->expandAll();
     connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { onTreeNodeActivated(item); });
-    tree_->installEventFilter(this);  // key released in the tree
 }
 
 void MainForm::createStatusBar() {

@@ -39,6 +39,8 @@ private slots:
     void colorSettings();
     void keysRunCommands_data();
     void keysRunCommands();
+    void doubleClickEditsAndReleaseCounts();
+    void autoSizeColumns();
     void saveColumnWidths();
     void columnWidthsFromSettings();
     void headerDragIsReported();
@@ -190,6 +192,42 @@ void GridTest::keysRunCommands() {
     QCOMPARE(ran, command.isEmpty() ? QStringList() : QStringList{command});
     QCOMPARE(form->document().Records.size(), std::size_t(2));  // the view itself changed nothing
     QCOMPARE(form->countLabel(), QString("  2 x 2 [1][2]  "));  // refreshed after the key
+}
+
+void GridTest::doubleClickEditsAndReleaseCounts() {
+    WindowEnv env;
+    const QString path = env.write("d.csv", "a,b\nc,d\ne,f\n");
+    auto form = env.form(path);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QObject::disconnect(form->ActEditRecord, &QAction::triggered, nullptr, nullptr);
+    int edits = 0;
+    connect(form->ActEditRecord, &QAction::triggered, this, [&edits] { ++edits; });
+    QSignalSpy clicked(form->grid(), &CSVListView::rowClicked);
+    CSVListView* grid = form->grid();
+    const QPoint row2 = grid->visualRect(grid->model()->index(2, 1)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row2);
+    QCOMPARE(form->countLabel(), QString("  3 x 2 [1][3]  "));
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(clicked[0][0].toInt(), 2);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, row2);
+    QCOMPARE(edits, 1);
+    form->SetUiState(TUiState::Busy);  // not in Browse: nothing
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, row2);
+    QCOMPARE(edits, 1);
+}
+
+void GridTest::autoSizeColumns() {
+    WindowEnv env;
+    const QString path = env.write("s.csv", "a,b\nlonger text here,x\n");
+    auto form = env.form(path);
+    form->ActAutoSizeCols->trigger();
+    const QFontMetrics metrics(form->grid()->font());
+    QCOMPARE(form->grid()->columnWidth(0), metrics.horizontalAdvance("longer text here") + 20);
+    QCOMPARE(form->grid()->columnWidth(1), metrics.horizontalAdvance("b") + 20);
+    QVERIFY(!form->gaugeShown());
+    QVERIFY(form->ActAutoSizeCols->isEnabled());
+    QCOMPARE(form->uiState(), TUiState::Browse);
 }
 
 void GridTest::saveColumnWidths() {

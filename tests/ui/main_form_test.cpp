@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStatusTipEvent>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -177,6 +178,10 @@ void MainFormTest::gaugeAndStatusPanel() {
     QVERIFY(!form->busyBarShown());
     form->SetStatusText(" gathering information ...");
     QCOMPARE(form->statusText(), QString(" gathering information ..."));
+    // Hints go to the same panel, after a space.
+    QStatusTipEvent tip("Open a CSV File");
+    QCoreApplication::sendEvent(form.get(), &tip);
+    QCOMPARE(form->statusText(), QString(" Open a CSV File"));
 }
 
 void MainFormTest::closeQuestion_data() {
