@@ -149,6 +149,11 @@ public:
     // Tab-separated text of the grid, CR LF after every line.
     QString clipboardText() const;
     void SaveColumnWidths(bool tell);
+    // Every column to the default width (colwidth), in Browse only.
+    void ResetColumnWidths();
+    // Applies the grid's settings again (fonts, colours, grid lines, alternate
+    // rows, the character set and its box), after the options window changed them.
+    void ApplyGridSettings();
     void AutoSizeCols();
     void SelectSeparator(const std::string& separator);
     std::string ReadSeparator() const;
@@ -328,12 +333,12 @@ private:
     // main_form_settings.cpp
     void locateSettings(bool portable);
     void readWindowSettings();
-    void applyGridLook();
     void togglePortable();
     void showIniPath();
     void showSpecialPaths();
     void chooseFont();
     void applyCharSet(int index);
+    void applyGridLook();
     void showHelp();
     // main_form_file.cpp
     void openCommand();

@@ -117,6 +117,21 @@ void MainForm::applyGridLook() {
     grid_->viewport()->update();
 }
 
+void MainForm::ApplyGridSettings() {
+    applyGridLook();
+    charSetBoxAction_->setVisible(!settings_.lCharSet);
+    applyCharSet(charSetBox_->currentIndex());
+}
+
+void MainForm::ResetColumnWidths() {
+    if (state_ != TUiState::Browse)
+        return;
+    BeginHourglass();
+    for (int c = 0; c < grid_->csvModel()->columnCount(); ++c)
+        grid_->setColumnWidth(c, settings_.colwidth);
+    EndHourglass();
+}
+
 void MainForm::applyCharSet(int index) {
     settings_.charset = index;
     const int charset = charSetValue(charSetBox_->itemText(index));
