@@ -54,6 +54,8 @@ private slots:
     void droppedFiles_data();
     void droppedFiles();
     void loadMessages();
+    void lineEndCommands_data();
+    void lineEndCommands();
     void separatorChoiceConvertsOnSave();
     void declinedConversionKeepsEdits();
     void failedSaveKeepsDocumentModified();
@@ -398,6 +400,41 @@ void MainFormTest::loadMessages() {
     QCOMPARE(form->uiState(), TUiState::Inactive);
     QCOMPARE(form->grid()->model()->columnCount(), 0);
     QCOMPARE(form->windowTitle(), QString("Rivel [none]"));
+}
+
+void MainFormTest::lineEndCommands_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("written");
+    QTest::addRow("unix") << "Save in UNIX Format ..." << QByteArray("a,b\nc,d\n");
+    QTest::addRow("mac") << "save file in MAC format" << QByteArray("a,b\rc,d\r");
+    QTest::addRow("dos") << "save file in DOS format" << QByteArray("a,b\r\nc,d\r\n");
+    QTest::addRow("save as") << "Save as ..." << QByteArray("a,b\r\nc,d\r\n");
+}
+
+void MainFormTest::lineEndCommands() {
+    QFETCH(QString, command);
+    QFETCH(QByteArray, written);
+    WindowEnv env;
+    const QString path = env.write("in.csv", "a,b\nc,d\n");
+    auto form = env.form(path);
+    QStringList titles;
+    form->fileDialogHook = [&](const QString& title, const QString&) {
+        titles << title;
+        return env.file("out");  // no extension: the program's own is added
+    };
+    QAction* action = nullptr;
+    for (QAction* a : {form->ActSaveUnix, form->ActSaveMac, form->ActSaveDos, form->ActSaveAsFile})
+        if (a->text() == command)
+            action = a;
+    QVERIFY(action);
+    action->trigger();
+    QCOMPARE(titles, QStringList{"save CSV file as ..."});
+    QCOMPARE(WindowEnv::read(env.file("out.csv")), written);
+    QCOMPARE(QString::fromStdString(form->document().FileName), env.file("out.csv"));
+    // The convention is back to normal for the next save.
+    form->document().markModified();
+    form->SaveCommand();
+    QCOMPARE(WindowEnv::read(env.file("out.csv")), QByteArray("a,b\r\nc,d\r\n"));
 }
 
 void MainFormTest::separatorChoiceConvertsOnSave() {
