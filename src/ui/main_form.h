@@ -323,6 +323,8 @@ private:
     void createMenus();
     void createToolBar();
     void createCentral();
+    // main_form_pages.cpp
+    void createTaskPages();
     QWidget* createPage0();
     void createNavigationTree();
     void createStatusBar();
