@@ -403,8 +403,11 @@ void MainForm::columnsSetUp() {
     for (auto& hook : columnsChanged)
         hook();
     grid_->scrollToTop();
-    if (doc_.ColumnCount > 0 && !doc_.Records.empty())
+    if (doc_.ColumnCount > 0 && !doc_.Records.empty()) {
         grid_->selectOnlyRow(0);
+        if (grid_->isVisible())
+            grid_->setFocus();
+    }
     SetUiState(doc_.EmptyFileLoaded || doc_.ColumnCount == 0 ? TUiState::Inactive : TUiState::Browse);
     UpdateCountLabel();
     gridStack_->setCurrentIndex(0);

@@ -202,7 +202,7 @@ void MainForm::CloseFileCommand() {
     doc_.DiscardUndoCopy();
     grid_->setShowGrid(false);
     QPalette pal = grid_->viewport()->palette();
-    pal.setColor(QPalette::Base, QColor(230, 237, 242));  // RGB(242, 237, 230) in the BGR notation
+    pal.setColor(QPalette::Base, QColor(242, 237, 230));  // the closed grid's grey
     grid_->viewport()->setPalette(pal);
     LBGoColumn->clear();
     for (auto& hook : fileClosed)
