@@ -21,9 +21,11 @@ std::string CsvDocument::generatedCaption(std::size_t i) const {
     return CaptionPrefix + " " + std::to_string(static_cast<long long>(i) + CaptionBase);
 }
 
-void CsvDocument::SetUpColumns(const std::string& fileName, std::string_view firstRecord) {
-    ChosenSeparator = observer_->separatorGroupValue(ChosenSeparator);
-    Separator = ChosenSeparator;
+void CsvDocument::SetUpColumns(const std::string& fileName, std::string_view firstRecord, Separators separators) {
+    if (separators == Separators::FromGroup) {
+        ChosenSeparator = observer_->separatorGroupValue(ChosenSeparator);
+        Separator = ChosenSeparator;
+    }
     NewCSV& split = splitter();
     split.split(firstRecord);
     ColumnCount = split.fieldCount();

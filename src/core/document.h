@@ -81,9 +81,14 @@ public:
 
     // --- operations ---
     void SetFileName(const std::string& name, bool modified);
-    // Rebuilds the columns from `firstRecord`; the separator group's value
-    // becomes the current separator; the document is marked unmodified.
-    void SetUpColumns(const std::string& fileName, std::string_view firstRecord);
+    // Rebuilds the columns from `firstRecord` and marks the document
+    // unmodified. A load takes the separator group's value as the current
+    // separator. Every other set-up (undo, a change of the column structure)
+    // keeps the separator the records are written in: taking another one there
+    // would split them wrongly, and the chosen one is applied by the next save.
+    enum class Separators { FromGroup, Kept };
+    void SetUpColumns(const std::string& fileName, std::string_view firstRecord,
+                      Separators separators = Separators::Kept);
     // Re-captions the existing columns. Captions changed before a missing field stay changed.
     std::optional<CaptionRowTooShort> RecaptionColumns();
     // Generated caption of column i: CaptionPrefix, a space and i + CaptionBase.

@@ -209,7 +209,7 @@ LoadResult LoadFile(CsvDocument& doc, const std::string& path, bool detect) {
             doc.observer().separatorSelected(doc.ChosenSeparator);
         }
     }
-    doc.SetUpColumns(path, doc.Records[0]);
+    doc.SetUpColumns(path, doc.Records[0], CsvDocument::Separators::FromGroup);
     result.outcome = LoadOutcome::Loaded;
     return finish();
 }

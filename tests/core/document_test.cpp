@@ -87,11 +87,32 @@ TEST(Document, SetUpColumnsTakesTheSeparatorGroup) {
     CsvDocument doc;
     doc.setObserver(&window);
     doc.Records = lines({"a;b,c"});
-    doc.SetUpColumns("/f.csv", doc.Records[0]);
+    doc.SetUpColumns("/f.csv", doc.Records[0], CsvDocument::Separators::FromGroup);
     EXPECT_EQ(doc.Separator, ";");
     EXPECT_EQ(doc.ChosenSeparator, ";");
     EXPECT_EQ(doc.ColumnCount, 2u);
     EXPECT_EQ(window.events, (Texts{"columns", "name /f.csv"}));
+}
+
+// Another separator chosen but not applied yet: undo and column changes keep
+// splitting the records with the one they are written in.
+TEST(Document, SetUpAfterAChangeKeepsTheSeparator_ChosenNotApplied) {
+    Recorder window;
+    CsvDocument doc;
+    doc.setObserver(&window);
+    doc.Records = lines({"a,b;c", "d,e"});
+    doc.SetUpColumns("/f.csv", doc.Records[0], CsvDocument::Separators::FromGroup);
+    window.group = ";";
+    doc.ChosenSeparator = ";";
+    doc.TakeUndoCopy();
+    doc.Records.set(0, "a,b;c,x");
+    doc.SetUpColumns(doc.FileName, doc.Records[0]);
+    EXPECT_EQ(doc.Separator, ",");
+    EXPECT_EQ(doc.ColumnCount, 3u);
+    ASSERT_TRUE(doc.Undo());
+    EXPECT_EQ(doc.Separator, ",");
+    EXPECT_EQ(doc.ColumnCount, 2u);
+    EXPECT_EQ(doc.ChosenSeparator, ";");  // still waiting for the save that converts
 }
 
 TEST(Document, RecaptionKeepsSpacesAndStopsAtMissingField) {

@@ -11,7 +11,8 @@ namespace rivel::test {
 inline void openLines(CsvDocument& doc, const std::vector<std::string>& lines, const std::string& separator = ",") {
     doc.Records = RecordList::fromTexts(lines);
     doc.ChosenSeparator = separator;
-    doc.SetUpColumns("/data/list.csv", doc.Records.empty() ? std::string_view() : doc.Records[0]);
+    doc.SetUpColumns("/data/list.csv", doc.Records.empty() ? std::string_view() : doc.Records[0],
+                     CsvDocument::Separators::FromGroup);
 }
 
 inline std::vector<std::string> lines(const CsvDocument& doc) { return doc.Records.toTexts(); }
