@@ -39,15 +39,6 @@ bool holdsSeparatorOrQuote(std::string_view f, std::string_view s) {
 
 }  // namespace
 
-std::string_view trimControls(std::string_view text) {
-    std::size_t b = 0, e = text.size();
-    while (b < e && static_cast<unsigned char>(text[b]) <= 32)
-        ++b;
-    while (e > b && static_cast<unsigned char>(text[e - 1]) <= 32)
-        --e;
-    return text.substr(b, e - b);
-}
-
 // The tests look at the untrimmed field; what is written is the trimmed one
 // when trimming is on. A field that needs quotes (it holds the separator or a
 // quote) is trimmed whatever the setting says.

@@ -16,7 +16,14 @@ struct QuoteSettings {
 };
 
 // Removes leading and trailing characters of code 32 or less.
-std::string_view trimControls(std::string_view text);
+inline std::string_view trimControls(std::string_view text) {
+    std::size_t b = 0, e = text.size();
+    while (b < e && static_cast<unsigned char>(text[b]) <= 32)
+        ++b;
+    while (e > b && static_cast<unsigned char>(text[e - 1]) <= 32)
+        --e;
+    return text.substr(b, e - b);
+}
 
 // Appends the written form of `field` to `out`.
 void QuoteField(std::string_view field, std::string_view separator, const QuoteSettings& settings,
