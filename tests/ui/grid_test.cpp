@@ -39,6 +39,7 @@ private slots:
     void colorSettings();
     void keysRunCommands_data();
     void keysRunCommands();
+    void typingDoesNotWalkTheFile_Bug();
     void doubleClickEditsAndReleaseCounts();
     void autoSizeColumns();
     void saveColumnWidths();
@@ -192,6 +193,21 @@ void GridTest::keysRunCommands() {
     QCOMPARE(ran, command.isEmpty() ? QStringList() : QStringList{command});
     QCOMPARE(form->document().Records.size(), std::size_t(2));  // the view itself changed nothing
     QCOMPARE(form->countLabel(), QString("  2 x 2 [1][2]  "));  // refreshed after the key
+}
+
+void GridTest::typingDoesNotWalkTheFile_Bug() {
+    // The view's search-as-you-type asks the model for every row; here that
+    // would split (and pad) the whole file for one key.
+    WindowEnv env;
+    QByteArray bytes = "a,b,c\n";
+    for (int i = 0; i < 2000; ++i)
+        bytes += "x\n";
+    const QString path = env.write("t.csv", bytes);
+    auto form = env.form(path);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QTest::keyClicks(form->grid(), "q");  // found nowhere: the search would walk every row
+    QCOMPARE(line(form->document(), 1999), std::string("x"));
 }
 
 void GridTest::doubleClickEditsAndReleaseCounts() {
