@@ -127,18 +127,16 @@ bool CsvTableModel::fetch(int row) const {
     cachedData_ = record.data();
     cachedSize_ = record.size();
     cachedSeparator_ = doc_.Separator;
-    const std::size_t shown = std::min(split_.fieldCount(), doc_.ColumnCount);
-    cachedTexts_.assign(doc_.ColumnCount, QString());
-    for (std::size_t c = 0; c < shown; ++c)
-        cachedTexts_[c] = decode(split_.field(c));
     cachedMatch_ = filter_ && filter_(std::size_t(row), split_);
     return true;
 }
 
 QString CsvTableModel::cellText(int row, int column) const {
-    if (!fetch(row) || column < 0 || std::size_t(column) >= cachedTexts_.size())
+    // Only the cells asked for are decoded: a wide row shows a few of its columns.
+    if (!fetch(row) || column < 0 || std::size_t(column) >= doc_.ColumnCount ||
+        std::size_t(column) >= split_.fieldCount())
         return QString();
-    return cachedTexts_[std::size_t(column)];
+    return decode(split_.field(std::size_t(column)));
 }
 
 QVariant CsvTableModel::data(const QModelIndex& index, int role) const {
@@ -237,11 +235,19 @@ CSVListView::CSVListView(CsvDocument& doc, QWidget* parent)
 
 void CSVListView::setBrowsing(std::function<bool()> browsing) { browsing_ = std::move(browsing); }
 
-void CSVListView::rebuildColumns(const std::function<int(int)>& widthFor, int minimumWidth) {
+void CSVListView::rebuildColumns(const std::function<int(int)>& widthFor, int minimumWidth, int defaultWidth) {
+    // New columns take the default width; only the others are sized one by one
+    // (each single resize costs a walk over the header: a file of 100 000
+    // columns took seconds when every column was sized).
+    QHeaderView* header = horizontalHeader();
+    header->setMinimumSectionSize(minimumWidth > 0 ? minimumWidth : 8);
+    header->setDefaultSectionSize(std::max(defaultWidth, minimumWidth));
     model_->reset();
-    horizontalHeader()->setMinimumSectionSize(minimumWidth > 0 ? minimumWidth : 8);
-    for (int c = 0; c < model_->columnCount(); ++c)
-        setColumnWidth(c, std::max(widthFor(c), minimumWidth));
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        const int width = std::max(widthFor(c), minimumWidth);
+        if (width != header->defaultSectionSize())
+            setColumnWidth(c, width);
+    }
 }
 
 void CSVListView::removeAllColumns() { model_->reset(); }

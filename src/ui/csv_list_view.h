@@ -2,9 +2,9 @@
 // The grid: a virtual table over the document's records list.
 //
 // The model keeps no copy of the data. Its row count is Records.size(); a row
-// is split when the view asks for it, and only the last split row is cached
+// is split when the view asks for it, and only the last split row is kept
 // (a view paints row by row, column by column, so one row is split once per
-// paint). Rows are split only while the window says rows are shown (the Browse
+// paint); a cell is decoded when it is asked for. Rows are split only while the window says rows are shown (the Browse
 // state): a long operation may change the records list under a repaint, which
 // then shows empty rows.
 //
@@ -95,7 +95,6 @@ private:
     mutable const char* cachedData_ = nullptr;
     mutable std::size_t cachedSize_ = 0;
     mutable std::string cachedSeparator_;
-    mutable std::vector<QString> cachedTexts_;
     mutable bool cachedMatch_ = false;
 };
 
@@ -108,9 +107,9 @@ public:
     CsvTableModel* csvModel() const { return model_; }
     CsvDocument& document() const { return doc_; }
 
-    // Rebuilds the columns after a column set-up: widths from `widthFor(c)`,
-    // minimum width `minimumWidth` (0: none).
-    void rebuildColumns(const std::function<int(int)>& widthFor, int minimumWidth);
+    // Rebuilds the columns after a column set-up: widths from `widthFor(c)`
+    // (mostly `defaultWidth`), minimum width `minimumWidth` (0: none).
+    void rebuildColumns(const std::function<int(int)>& widthFor, int minimumWidth, int defaultWidth);
     void removeAllColumns();
 
     // Rows shown: set by the window from its state.

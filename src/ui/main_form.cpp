@@ -421,7 +421,7 @@ void MainForm::updateColumnWidthsFromSettings() {
                 return std::size_t(c) < s.widths.size() ? s.widths[std::size_t(c)] : 150;
             return s.colwidth;
         },
-        s.lsetcolwidth ? s.iCW : 0);
+        s.lsetcolwidth ? s.iCW : 0, s.colwidth);
 }
 
 void MainForm::captionsChanged() {
