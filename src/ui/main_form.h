@@ -351,6 +351,10 @@ private:
     // The open or save dialog (or the test's hook); "" for Cancel.
     QString chooseFile(bool save, const QString& title, const QString& folder, const QString& name,
                        int filterIndex, int* chosenFilter);
+    // The dialog with its memory: folder, name and filter index read from and,
+    // on OK, written to section "Files" under the three keys.
+    QString chooseRememberedFile(bool save, const QString& title, const char* folderKey, const char* nameKey,
+                                 const char* filterKey);
     void startRowChanged(int value);
     void useFirstRowClicked();
     void separatorButtonClicked();

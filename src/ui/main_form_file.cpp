@@ -92,30 +92,36 @@ void MainForm::openCommand() {
     if (operationRunning(state_))
         return;
     AskSaveChanges();
+    const QString path = chooseRememberedFile(false, QStringLiteral("open CSV file"), "LOPnew", "LFNnew", "FInew");
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    OpenFile(path);
+}
+
+QString MainForm::chooseRememberedFile(bool save, const QString& title, const char* folderKey, const char* nameKey,
+                                       const char* filterKey) {
     QString folder, name;
     int filter = 0;
     {
         IniFile ini(iniFile_);
-        folder = QString::fromStdString(ReadRemembered(ini, "LOPnew"));
-        name = QString::fromStdString(ReadRemembered(ini, "LFNnew"));
-        filter = ReadRememberedFilterIndex(ini, "FInew");
+        folder = QString::fromStdString(ReadRemembered(ini, folderKey));
+        name = QString::fromStdString(ReadRemembered(ini, nameKey));
+        filter = ReadRememberedFilterIndex(ini, filterKey);
     }
     if (folder.isEmpty())
         folder = QString::fromStdString(programFolder_);
     int chosenFilter = filter;
-    const QString path = chooseFile(false, QStringLiteral("open CSV file"), folder, name, filter, &chosenFilter);
+    QString path = chooseFile(save, title, folder, name, filter, &chosenFilter);
     if (path.isEmpty())
-        return;
-    if (!QFileInfo::exists(path))
-        return;
-    {
-        IniFile ini(iniFile_);
-        RememberFolder(ini, toStd(path), "LOPnew");
-        RememberFileName(ini, toStd(path), "LFNnew");
-        RememberFilterIndex(ini, chosenFilter, "FInew");
-        ini.save();
-    }
-    OpenFile(path);
+        return path;
+    if (save && QFileInfo(path).suffix().isEmpty() && fileDialogHook)
+        path += QString::fromStdString(settings_.cRunExtension);
+    IniFile ini(iniFile_);
+    RememberFolder(ini, toStd(path), folderKey);
+    RememberFileName(ini, toStd(path), nameKey);
+    RememberFilterIndex(ini, chosenFilter, filterKey);
+    ini.save();
+    return path;
 }
 
 void MainForm::OpenFile(const QString& path) {
@@ -260,30 +266,11 @@ void MainForm::SaveCommand() {
 void MainForm::SaveAsCommand(LineEnd lineEnd) {
     if (state_ != TUiState::Browse)
         return;
-    QString folder, name;
-    int filter = 0;
-    {
-        IniFile ini(iniFile_);
-        folder = QString::fromStdString(ReadRemembered(ini, "SLOPnew"));
-        name = QString::fromStdString(ReadRemembered(ini, "SLFNnew"));
-        filter = ReadRememberedFilterIndex(ini, "SFInew");
-    }
-    if (folder.isEmpty())
-        folder = QString::fromStdString(programFolder_);
-    int chosenFilter = filter;
-    QString path = chooseFile(true, QStringLiteral("save CSV file as ..."), folder, name, filter, &chosenFilter);
+    const QString path =
+        chooseRememberedFile(true, QStringLiteral("save CSV file as ..."), "SLOPnew", "SLFNnew", "SFInew");
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty() && fileDialogHook)
-        path += QString::fromStdString(settings_.cRunExtension);
     SetUiState(TUiState::Working);
-    {
-        IniFile ini(iniFile_);
-        RememberFolder(ini, toStd(path), "SLOPnew");
-        RememberFileName(ini, toStd(path), "SLFNnew");
-        RememberFilterIndex(ini, chosenFilter, "SFInew");
-        ini.save();
-    }
     for (auto& hook : addRecentFile)
         hook(path);
     saveTo(toStd(path), lineEnd);
