@@ -35,6 +35,7 @@ QMessageBox::Icon iconOf(MessageBoxes::Kind kind) {
 
 void MessageBoxes::setHook(Hook hook) { hookSlot() = std::move(hook); }
 bool MessageBoxes::hooked() { return bool(hookSlot()); }
+MessageBoxes::Hook MessageBoxes::hook() { return hookSlot(); }
 
 MessageBoxes::Button MessageBoxes::show(Kind kind, QWidget* parent, const QString& text, const QString& caption,
                                         Buttons buttons) {
@@ -71,7 +72,8 @@ MessageBoxes::Button MessageBoxes::confirm(QWidget* parent, const QString& text,
 
 ScopedMessageBoxAnswers::ScopedMessageBoxAnswers() : ScopedMessageBoxAnswers(std::deque<MessageBoxes::Button>{}) {}
 
-ScopedMessageBoxAnswers::ScopedMessageBoxAnswers(std::deque<MessageBoxes::Button> given) : answers(std::move(given)) {
+ScopedMessageBoxAnswers::ScopedMessageBoxAnswers(std::deque<MessageBoxes::Button> given)
+    : answers(std::move(given)), previous_(MessageBoxes::hook()) {
     MessageBoxes::setHook([this](const MessageBoxes::Shown& box) {
         shown.push_back(box);
         if (!answers.empty()) {
@@ -86,7 +88,7 @@ ScopedMessageBoxAnswers::ScopedMessageBoxAnswers(std::deque<MessageBoxes::Button
     });
 }
 
-ScopedMessageBoxAnswers::~ScopedMessageBoxAnswers() { MessageBoxes::setHook({}); }
+ScopedMessageBoxAnswers::~ScopedMessageBoxAnswers() { MessageBoxes::setHook(std::move(previous_)); }
 
 QStringList ScopedMessageBoxAnswers::texts() const {
     QStringList out;

@@ -29,6 +29,7 @@ public:
     using Hook = std::function<Button(const Shown&)>;
     static void setHook(Hook hook);
     static bool hooked();
+    static Hook hook();
 
     // An empty caption gives the kind's own caption ("Information", "Warning", "Error", "Confirm").
     static Button information(QWidget* parent, const QString& text, const QString& caption = {},
@@ -42,7 +43,7 @@ public:
     static Button show(Kind kind, QWidget* parent, const QString& text, const QString& caption, Buttons buttons);
 };
 
-// For tests: while it lives, boxes are recorded in `shown` and answered from
+// For tests: while it lives (and no inner one does), boxes are recorded in `shown` and answered from
 // `answers` in order; when the queue is empty a box is answered with its
 // first button of Yes, Ok, No, Cancel that it has.
 class ScopedMessageBoxAnswers {
@@ -57,6 +58,9 @@ public:
     std::vector<MessageBoxes::Shown> shown;
     // The texts of the boxes shown so far.
     QStringList texts() const;
+
+private:
+    MessageBoxes::Hook previous_;  // restored when this one goes (scopes may nest)
 };
 
 }  // namespace rivel::ui
