@@ -28,6 +28,7 @@ mlr_csv=(mlr --csv --implicit-csv-header --headerless-csv-output --allow-ragged-
 m="${mlr_csv[*]}"
 
 hyperfine --style basic --runs "$runs" --warmup 1 --export-json "$json" \
+  --prepare "rm -f '$out/r.csv' '$out/m.csv'; sync" \
   -n "wc -l" "wc -l '$file'" \
   -n "rivel save" "'$cli' save '$file' -o '$out/r.csv'" \
   -n "rivel edit-column" "'$cli' edit-column '$file' --column 3 --value X -o '$out/r.csv'" \

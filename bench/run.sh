@@ -17,41 +17,54 @@ cmake --build "$build" --target rivel-cli rivel-gen >/dev/null
 cli="$build/src/rivel-cli"
 file="$dir/big-$records.csv"
 [ -f "$file" ] || "$build/bench/rivel-gen" "$records" > "$file"
-size=$(stat -c %s "$file")
+size=$(stat -L -c %s "$file")
 echo "file: $file ($size bytes, $records records)"
 cat "$file" > /dev/null  # into the page cache, like every run after the first
 
-json="$dir/engine.json"
-hyperfine -N -w 1 -r "${RUNS:-5}" --export-json "$json" \
-  -n wc "wc -l $file" \
-  -n cp "cp $file $dir/x.csv" \
-  -n cp+sync "sh -c 'cp $file $dir/x.csv && sync $dir/x.csv'" \
-  -n info "$cli info $file" \
-  -n save "$cli save $file -o $dir/y.csv" \
-  -n convert "$cli save $file --to-sep ; -o $dir/z.csv" >/dev/null
+# Each figure is its own hyperfine run. Before every timed run the output of
+# the one before is removed and the disk brought up to date, so no run pays
+# for another's writeback.
+measure() {  # NAME COMMAND [OUTPUT]
+  local prepare="sync"
+  [ -n "${3:-}" ] && prepare="rm -f $3; sync"
+  hyperfine -N -w 1 -r "${RUNS:-5}" --prepare "$prepare" --export-json "$dir/$1.json" -n "$1" "$2" >/dev/null
+}
+measure wc "wc -l $file"
+measure cp "cp $file $dir/x.csv" "$dir/x.csv"
+measure cp+sync "sh -c 'cp $file $dir/x.csv && sync $dir/x.csv'" "$dir/x.csv"
+measure info "$cli info $file"
+measure save "$cli save $file -o $dir/y.csv" "$dir/y.csv"
+measure convert "$cli save $file --to-sep ; -o $dir/z.csv" "$dir/z.csv"
+rm -f "$dir/x.csv" "$dir/y.csv" "$dir/z.csv"
 
 peak_kb=$(/usr/bin/time -f %M "$cli" info "$file" 2>&1 >/dev/null | tail -1)
 
-python3 - "$json" "$size" "$records" "$peak_kb" <<'PY'
+python3 - "$dir" "$size" "$records" "$peak_kb" <<'PY'
 import json, sys
-runs = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
-size, records, peak_kb = int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+folder, size, records, peak_kb = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+runs = {n: json.load(open(f"{folder}/{n}.json"))["results"][0] for n in
+        ("wc", "cp", "cp+sync", "info", "save", "convert")}
 t = {k: v["mean"] for k, v in runs.items()}
+lo = {k: v["min"] for k, v in runs.items()}
+# The mean, and the fastest run: on a virtual machine the first touch of fresh
+# memory can cost seconds while the host backs it, which the mean carries.
 def row(name, base, target):
-    ratio = t[name] / t[base]
-    print(f"{name:8} {t[name]*1000:8.0f} ms  ±{runs[name]['stddev']*1000:5.0f}   {ratio:5.2f}x {base:8} (target {target})")
-print(f"{'wc -l':8} {t['wc']*1000:8.0f} ms   {'cp':8} {t['cp']*1000:6.0f} ms   {'cp+sync':8} {t['cp+sync']*1000:6.0f} ms")
+    print(f"{name:8} mean {t[name]*1000:6.0f} ms ±{runs[name]['stddev']*1000:5.0f} = {t[name]/t[base]:5.2f}x {base:8}"
+          f"  fastest {lo[name]*1000:6.0f} ms = {lo[name]/lo[base]:5.2f}x  (target {target})")
+for base in ("wc", "cp", "cp+sync"):
+    print(f"{base:8} mean {t[base]*1000:6.0f} ms ±{runs[base]['stddev']*1000:5.0f}  fastest {lo[base]*1000:6.0f} ms")
 row("info", "wc", "2x")
 row("save", "cp", "2x")
-row("save", "cp+sync", "(a save flushes to disk)")
+row("save", "cp+sync", "- : a save flushes to disk")
 row("convert", "wc", "4x")
-row("convert", "cp+sync", "(the write alone)")
+row("convert", "cp+sync", "- : the write alone")
 limit = size + 24 * records
 print(f"peak memory of info: {peak_kb*1024/1e6:.0f} MB; file + 24 B/record = {limit/1e6:.0f} MB "
       f"({peak_kb*1024/limit:.2f} of the limit)")
 PY
 
-# The other benchmarks, where they exist.
+# The other benchmarks, where they exist (ENGINE_ONLY=1 skips them).
+[ -n "${ENGINE_ONLY:-}" ] && exit 0
 [ -x "$here/bench/columns.sh" ] && "$here/bench/columns.sh" "$file" "$cli" || true
 if [ -x "$build/bench/window_bench" ] || cmake --build "$build" --target window_bench >/dev/null 2>&1; then
   QT_QPA_PLATFORM=offscreen "$build/bench/window_bench" "$file" || true

@@ -20,22 +20,22 @@ namespace rivel {
 
 namespace {
 
-// A read-only byte buffer for a whole file. Large files get an anonymous
-// mapping with transparent huge pages: the first touch of each 4 KiB page
-// faults, and at a gigabyte those faults, not the copy, dominate the read.
-// The file is copied rather than mapped, so another program truncating it
-// while it is open cannot pull the bytes from under the records.
+// A byte buffer for a whole file. The file is copied rather than mapped, so
+// another program truncating or rewriting it while it is open can neither
+// pull the bytes from under the records nor change them.
+//
+// Large buffers are an anonymous mapping whose pages are backed in batches
+// (populate()) instead of one fault per 4 KiB page. Transparent huge pages were tried: once the memory is backed
+// they halve the first touch, but on a virtual machine that hands free 2 MiB
+// blocks back to its host, a load then took anything from 0.3 to 9 seconds
+// for a gigabyte, where 4 KiB pages take 0.5 seconds every time.
 class FileBuffer {
 public:
     explicit FileBuffer(std::size_t size) : size_(size) {
-        constexpr std::size_t kHuge = std::size_t(2) << 20;
-        if (size >= kHuge) {
-            mapped_ = (size + kHuge - 1) / kHuge * kHuge;
-            void* p = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (p == MAP_FAILED) {
-                mapped_ = 0;
-            } else {
-                madvise(p, mapped_, MADV_HUGEPAGE);
+        if (size >= (std::size_t(1) << 20)) {
+            void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p != MAP_FAILED) {
+                mapped_ = size;
                 data_ = static_cast<char*>(p);
             }
         }
@@ -52,6 +52,19 @@ public:
     FileBuffer& operator=(const FileBuffer&) = delete;
 
     char* data() { return data_; }
+    // Backs [offset, offset + length) with memory in one call; a kernel
+    // without the call leaves it to the page faults.
+    void populate(std::size_t offset, std::size_t length) {
+#ifdef MADV_POPULATE_WRITE
+        if (!mapped_)
+            return;
+        const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+        const std::size_t begin = offset / page * page;
+        const std::size_t end = std::min(mapped_, offset + length);
+        if (end > begin)
+            madvise(data_ + begin, end - begin, MADV_POPULATE_WRITE);
+#endif
+    }
     bool ok() const { return data_ || size_ == 0; }
 
 private:
@@ -94,6 +107,15 @@ ReadLines readLines(const std::string& path) {
     std::atomic<std::uint64_t> progress{0};
     int readError = 0;
     char* const data = buffer->data();
+    // A third thread backs the buffer with memory ahead of the reader, so the
+    // reader mostly copies. Should the reader catch up, its own page faults do
+    // the same work; nothing waits for the other.
+    std::atomic<bool> readerDone{false};
+    std::thread populator([&] {
+        constexpr std::size_t kAhead = std::size_t(4) << 20;
+        for (std::size_t at = 0; at < capacity && !readerDone.load(std::memory_order_relaxed); at += kAhead)
+            buffer->populate(at, std::min(kAhead, capacity - at));
+    });
     std::thread reader([&] {
         std::size_t got = 0;
         while (got < capacity) {
@@ -108,6 +130,7 @@ ReadLines readLines(const std::string& path) {
             progress.store(got, std::memory_order_release);
             progress.notify_one();
         }
+        readerDone = true;
         progress.store(got | kDone, std::memory_order_release);
         progress.notify_one();
     });
@@ -139,6 +162,7 @@ ReadLines readLines(const std::string& path) {
         scanned = got;
     }
     reader.join();
+    populator.join();
     ::close(fd);
     if (readError != 0) {
         result.error = readError;
