@@ -297,3 +297,44 @@ TEST(Save, MissingFolderFailsAndKeepsTheDocument) {
 
 }  // namespace
 }  // namespace rivel
+
+namespace rivel {
+namespace {
+
+// A large conversion: the records in order, each joined again, every short
+// record counted once.
+TEST(Save, LargeConversionKeepsOrderAndCounts) {
+    test::TempDir dir;
+    std::string bytes, want;
+    std::size_t shortRecords = 0;
+    for (int i = 0; i < 200000; ++i) {
+        if (i % 7 == 0) {
+            bytes += std::to_string(i) + ",\" x, y \"\n";
+            want += std::to_string(i) + ";x, y\n";
+            ++shortRecords;
+        } else {
+            bytes += std::to_string(i) + ", a ,\"b;c\"\n";
+            want += std::to_string(i) + ";a;\"b;c\"\n";
+        }
+    }
+    // The first record sets three columns.
+    bytes = "h1,h2,h3\n" + bytes;
+    want = "h1;h2;h3\n" + want;
+    const std::string path = dir.write("big.csv", bytes);
+    CsvDocument doc;
+    ASSERT_EQ(LoadFile(doc, path, false).outcome, LoadOutcome::Loaded);
+    doc.ChosenSeparator = ";";
+    SaveOptions options;
+    options.lineEnd = LineEnd::Unix;
+    options.backups = 0;
+    SilentContext context;
+    const SaveResult r = SaveDocument(doc, path, options, context);
+    ASSERT_EQ(r.outcome, SaveOutcome::Saved);
+    EXPECT_EQ(r.conversionErrors, shortRecords);
+    EXPECT_TRUE(test::readFile(path) == want);
+    EXPECT_EQ(doc.Records.size(), 200001u);
+    EXPECT_EQ(doc.Records[200000], "199999;a;\"b;c\"");
+}
+
+}  // namespace
+}  // namespace rivel
