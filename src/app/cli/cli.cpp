@@ -25,13 +25,14 @@ const OptionSpec* findOption(const std::vector<OptionSpec>& specs, const std::st
     return nullptr;
 }
 
+
+}  // namespace
+
 std::string separatorArgument(const std::string& text) {
     if (text == "tab" || text == "\\t" || text == "_TAB_")
         return "\t";
     return text;
 }
-
-}  // namespace
 
 CommandRegistration::CommandRegistration(Command command) {
     registry()[command.name] = std::move(command);

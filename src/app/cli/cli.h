@@ -76,6 +76,7 @@ public:
     const std::vector<std::string>& positional() const { return positional_; }
 
     // The settings in force: defaults, then --ini, then the options.
+    const std::string& separator() const { return separator_; }
     const QuoteSettings& quote() const { return quote_; }
     int backups() const { return backups_; }
     bool showErrors() const { return showErrors_; }
@@ -121,6 +122,9 @@ private:
     CsvDocument doc_;
     Context context_;
 };
+
+// A separator as given on the command line: "tab" (or "\t", "_TAB_") is a tab.
+std::string separatorArgument(const std::string& text);
 
 // Runs the tool; returns the exit code.
 int run(int argc, char** argv);

@@ -57,7 +57,6 @@ int join(Invocation& in) {
     std::ifstream file(in.inputPath(), std::ios::binary);
     if (!file)
         throw RunError("cannot read " + in.inputPath() + ": " + std::strerror(errno));
-    const std::string separator = in.value("--sep", ",") == "tab" ? "\t" : in.value("--sep", ",");
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     std::vector<std::string_view> lines;
     scanLines(text.data(), text.size(), lines);
@@ -67,7 +66,7 @@ int join(Invocation& in) {
             continue;
         try {
             const auto fields = parseJsonStringArray(lines[n]);
-            out = JoinRecord(std::span<const std::string>(fields), separator, in.quote());
+            out = JoinRecord(std::span<const std::string>(fields), in.separator(), in.quote());
         } catch (const UsageError& e) {
             throw RunError(in.inputPath() + " line " + std::to_string(n + 1) + ": " + e.what());
         }
@@ -91,7 +90,7 @@ int save(Invocation& in) {
     in.outputPath();  // fail on a missing -o before the load
     CsvDocument& doc = in.load();
     if (auto to = in.value("--to-sep"))
-        doc.ChosenSeparator = (*to == "tab" || *to == "_TAB_") ? "\t" : *to;
+        doc.ChosenSeparator = separatorArgument(*to);
     in.save(lineEnd);
     return 0;
 }
