@@ -25,7 +25,6 @@ const OptionSpec* findOption(const std::vector<OptionSpec>& specs, const std::st
     return nullptr;
 }
 
-
 }  // namespace
 
 std::string separatorArgument(const std::string& text) {
