@@ -17,8 +17,8 @@ void CsvDocument::SetFileName(const std::string& name, bool modified) {
     observer_->fileNameChanged(FileName, Modified);
 }
 
-std::string CsvDocument::generatedCaption(std::size_t i) const {
-    return CaptionPrefix + " " + std::to_string(static_cast<long long>(i) + CaptionBase);
+std::string CsvDocument::GeneratedCaption(const std::string& prefix, std::size_t i, int base) {
+    return prefix + " " + std::to_string(static_cast<long long>(i) + base);
 }
 
 void CsvDocument::SetUpColumns(const std::string& fileName, std::string_view firstRecord, Separators separators) {

@@ -92,7 +92,9 @@ public:
     // Re-captions the existing columns. Captions changed before a missing field stay changed.
     std::optional<CaptionRowTooShort> RecaptionColumns();
     // Generated caption of column i: CaptionPrefix, a space and i + CaptionBase.
-    std::string generatedCaption(std::size_t i) const;
+    std::string generatedCaption(std::size_t i) const { return GeneratedCaption(CaptionPrefix, i, CaptionBase); }
+    // The same with another prefix: "Column 1", "Column 2", ...
+    static std::string GeneratedCaption(const std::string& prefix, std::size_t i, int base);
 
     // Right after a load put the lines in Records: moves StartRow - 1 lines to
     // HeadLines. False when the file has fewer lines than that (the load fails;

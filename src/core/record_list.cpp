@@ -22,7 +22,6 @@ std::string_view Arena::store(std::string_view text) {
     std::string_view stored(cursor_, text.size());
     cursor_ += text.size();
     left_ -= text.size();
-    used_ += text.size();
     return stored;
 }
 

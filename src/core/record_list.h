@@ -24,13 +24,11 @@ class Arena {
 public:
     // Copies `text` into the arena and returns a view of the copy.
     std::string_view store(std::string_view text);
-    std::size_t bytes() const { return used_; }
 
 private:
     std::vector<std::unique_ptr<char[]>> blocks_;
     char* cursor_ = nullptr;
     std::size_t left_ = 0;
-    std::size_t used_ = 0;
 };
 
 class RecordList {
@@ -73,9 +71,6 @@ public:
     // Copies a list of texts.
     static RecordList fromTexts(std::span<const std::string> texts);
     std::vector<std::string> toTexts() const;
-
-    // Bytes held by the arena this list writes into (for memory reports).
-    std::size_t arenaBytes() const { return arena_ ? arena_->bytes() : 0; }
 
 private:
     std::string_view store(std::string_view text);

@@ -11,6 +11,30 @@
 
 namespace rivel {
 
+namespace {
+
+// The position of the dot that starts the extension of the file-name part, or npos.
+std::size_t extensionDot(std::string_view path) {
+    const auto slash = path.rfind('/');
+    const auto dot = path.rfind('.');
+    return dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash) ? dot
+                                                                                             : std::string_view::npos;
+}
+
+}  // namespace
+
+std::string_view FolderPart(std::string_view path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
+}
+
+std::string_view NamePart(std::string_view path) { return path.substr(FolderPart(path).size()); }
+
+std::string_view FileExt(std::string_view path) {
+    const auto dot = extensionDot(path);
+    return dot == std::string_view::npos ? std::string_view() : path.substr(dot + 1);
+}
+
 std::string ChangeExt(std::string_view path, std::string_view extension) {
     while (!extension.empty() && extension.front() == ' ')
         extension.remove_prefix(1);
@@ -18,10 +42,9 @@ std::string ChangeExt(std::string_view path, std::string_view extension) {
         extension.remove_suffix(1);
     while (!extension.empty() && extension.front() == '.')
         extension.remove_prefix(1);
-    const auto slash = path.rfind('/');
-    const auto dot = path.rfind('.');
+    const auto dot = extensionDot(path);
     std::string result;
-    if (dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash))
+    if (dot != std::string_view::npos)
         result.assign(path.substr(0, dot + 1));
     else
         result.assign(path).append(".");
@@ -81,13 +104,7 @@ std::string_view RightChars(std::string_view text, std::size_t n, const Encoding
     return encoding.right(text, n);
 }
 
-std::string StripExt(std::string_view fileName) {
-    const auto slash = fileName.rfind('/');
-    const auto dot = fileName.rfind('.');
-    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
-        return std::string(fileName);
-    return std::string(fileName.substr(0, dot));
-}
+std::string StripExt(std::string_view fileName) { return std::string(fileName.substr(0, extensionDot(fileName))); }
 
 std::string WithTrailingBackslash(std::string_view path) {
     if (path.empty())

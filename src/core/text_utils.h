@@ -19,6 +19,13 @@ namespace rivel {
 // ChangeExt("/old.data/list", "bak") is "/old.data/list.bak".
 std::string ChangeExt(std::string_view path, std::string_view extension);
 
+// The folder part of a path with its trailing "/" ("" when it has none), and the
+// name part after it.
+std::string_view FolderPart(std::string_view path);
+std::string_view NamePart(std::string_view path);
+// The extension of the file-name part, without its dot ("" when it has none).
+std::string_view FileExt(std::string_view path);
+
 // Copies a file, overwriting the target; false on failure (errno tells why).
 bool CopyFileTo(const std::string& source, const std::string& target);
 

@@ -1,5 +1,7 @@
 #include "files/dialog_memory.h"
 
+#include "core/text_utils.h"
+
 namespace rivel {
 
 namespace {
@@ -11,15 +13,13 @@ constexpr const char* kFiles = "Files";
 void RememberFolder(IniFile& ini, std::string_view fullFileName, std::string_view key) {
     if (fullFileName.empty())
         return;
-    const auto slash = fullFileName.rfind('/');
-    ini.writeString(kFiles, key, slash == std::string_view::npos ? std::string_view{} : fullFileName.substr(0, slash + 1));
+    ini.writeString(kFiles, key, FolderPart(fullFileName));
 }
 
 void RememberFileName(IniFile& ini, std::string_view fullFileName, std::string_view key) {
     if (fullFileName.empty())
         return;
-    const auto slash = fullFileName.rfind('/');
-    ini.writeString(kFiles, key, slash == std::string_view::npos ? fullFileName : fullFileName.substr(slash + 1));
+    ini.writeString(kFiles, key, NamePart(fullFileName));
 }
 
 void RememberFilterIndex(IniFile& ini, int index, std::string_view key) {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -53,8 +52,6 @@ std::string_view trimSpaces(std::string_view s) {
 }
 
 }  // namespace
-
-std::optional<int> parseInteger(std::string_view text) { return ToInteger(trimSpaces(text)); }
 
 bool IniFile::load() {
     sections_.clear();
@@ -164,12 +161,7 @@ const IniFile::Section* IniFile::findSection(std::string_view name) const {
 }
 
 std::optional<std::string> IniFile::find(std::string_view section, std::string_view key) const {
-    // A file written by hand may spell one section twice ("Options" and "options"):
-    // they are one section, so every header of that name is searched.
-    for (const Section& sec : sections_) {
-        if (&sec == &sections_[0] || !sameName(sec.name, section))
-            continue;
-        const Section* s = &sec;
+    if (const Section* s = findSection(section))
         for (const auto& line : s->lines)
             if (!line.key.empty() && sameName(line.key, key)) {
                 std::string_view v = line.value;
@@ -178,7 +170,6 @@ std::optional<std::string> IniFile::find(std::string_view section, std::string_v
                     v = v.substr(1, v.size() - 2);
                 return std::string(v);
             }
-    }
     return std::nullopt;
 }
 

@@ -25,6 +25,12 @@ public:
     const std::string& path() const { return path_; }
     // Reads the file; a missing or unreadable file reads as empty. False when it could not be read.
     bool load();
+    // Reads the file again (when it has a path), so that what others wrote into it
+    // since is kept by the next save; unsaved changes here are dropped.
+    void refresh() {
+        if (!path_.empty())
+            load();
+    }
     // Writes the file whole (through a temporary file and a rename); false on failure.
     bool save() const;
     bool saveAs(const std::string& path) const;
@@ -62,9 +68,5 @@ private:
     std::string path_;
     std::vector<Section> sections_;  // sections_[0] holds lines before the first header (name "")
 };
-
-// Converts a whole text to a 32-bit integer (spaces around it allowed): decimal with an
-// optional sign, or hexadecimal written "$1F" or "0x1F". None when it does not convert.
-std::optional<int> parseInteger(std::string_view text);
 
 }  // namespace rivel

@@ -186,9 +186,7 @@ LoadResult LoadFile(CsvDocument& doc, const std::string& path, bool detect) {
     LoadResult result;
     auto finish = [&]() -> LoadResult {
         doc.FixedLengthOrigin = false;
-        result.elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                               std::chrono::steady_clock::now() - started)
-                               .count();
+        result.elapsedMs = MillisecondsSince(started);
         return result;
     };
 
@@ -236,6 +234,10 @@ LoadResult LoadFile(CsvDocument& doc, const std::string& path, bool detect) {
     doc.SetUpColumns(path, doc.Records[0], CsvDocument::Separators::FromGroup);
     result.outcome = LoadOutcome::Loaded;
     return finish();
+}
+
+long long MillisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
 }
 
 std::string TimeText(std::string_view prefix, long long ms) {

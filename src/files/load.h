@@ -4,6 +4,7 @@
 // The file is read into one buffer and cut into lines; nothing is split until a
 // record is shown or an operation needs it. Only the first record is split, for
 // the separator detection and the column set-up.
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -43,6 +44,9 @@ struct LoadResult {
 // column set-up. On Failed the document is exactly as it was. On Empty no file
 // is open afterwards (FileName "[none]", Records empty).
 LoadResult LoadFile(CsvDocument& doc, const std::string& path, bool detect);
+
+// Whole milliseconds since `start`, for the time texts.
+long long MillisecondsSince(std::chrono::steady_clock::time_point start);
 
 // "loaded in: " and the like: up to 1000 ms the milliseconds and " ms", above
 // that seconds, ".", three-digit milliseconds and " sec".

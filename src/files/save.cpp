@@ -13,6 +13,7 @@
 #include "core/line_scan.h"
 #include "core/rejoin.h"
 #include "core/text_utils.h"
+#include "files/load.h"
 
 namespace rivel {
 
@@ -41,11 +42,10 @@ std::string resolveTarget(const std::string& path) {
     return path;  // a new file
 }
 
+// The folder of `path` with its trailing "/"; "./" for a bare name.
 std::string folderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    const std::string_view folder = FolderPart(path);
+    return folder.empty() ? "./" : std::string(folder);
 }
 
 class Writer {
@@ -126,11 +126,7 @@ void splitEmbeddedBreaks(RecordList& records) {
 std::string BackupName(const std::string& path, int backups) {
     if (backups <= 0)
         return {};
-    const auto slash = path.rfind('/');
-    const auto dot = path.rfind('.');
-    const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    const std::string ext = hasExt ? path.substr(dot + 1) : std::string();
-    const std::string base = ChangeExt(path, "~" + ext);
+    const std::string base = ChangeExt(path, "~" + std::string(FileExt(path)));
     if (backups == 1)
         return base;
     for (int i = 1; i <= backups; ++i) {
@@ -149,7 +145,7 @@ WriteResult writeLinesSafely(const std::string& path, const RecordList* head, co
     struct stat old {};
     const bool replacing = ::stat(target.c_str(), &old) == 0;
 
-    std::string temp = folderOf(target) + "/.rivel-save-XXXXXX";
+    std::string temp = folderOf(target) + ".rivel-save-XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
         result.error = errno;
@@ -228,9 +224,7 @@ SaveResult SaveDocument(CsvDocument& doc, const std::string& path, const SaveOpt
     const auto started = std::chrono::steady_clock::now();
     SaveResult result;
     auto finish = [&]() -> SaveResult {
-        result.elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                               std::chrono::steady_clock::now() - started)
-                               .count();
+        result.elapsedMs = MillisecondsSince(started);
         return result;
     };
 

@@ -75,9 +75,8 @@ AddRowNumbersResult AddRowNumbers(CsvDocument& doc, const std::string& columnNam
     if (result.added.stopped || doc.ColumnCount <= 1)
         return result;
     const std::size_t last = doc.ColumnCount - 1;
-    FieldMap map{std::ptrdiff_t(last)};
-    for (std::size_t p = 0; p < last; ++p)
-        map.push_back(std::ptrdiff_t(p));
+    FieldMap map = IdentityMap(last);
+    map.insert(map.begin(), std::ptrdiff_t(last));
     result.moved = RebuildAside(doc, map, quote, context);
     return result;
 }

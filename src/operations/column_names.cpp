@@ -10,8 +10,7 @@ void AddColumnName(CsvDocument& doc, const std::string& prefix) {
 void InsertColumnNames(CsvDocument& doc, const std::string& prefix, const QuoteSettings& quote) {
     std::string line;
     for (std::size_t i = 0; i < doc.ColumnCount; ++i) {
-        QuoteField(prefix + " " + std::to_string(static_cast<long long>(i) + doc.CaptionBase), doc.Separator, quote,
-                   line);
+        QuoteField(CsvDocument::GeneratedCaption(prefix, i, doc.CaptionBase), doc.Separator, quote, line);
         line.append(doc.Separator);  // after the last name too
     }
     doc.Records.insert(0, line);

@@ -10,9 +10,7 @@ RewriteResult SetNewColumnOrder(CsvDocument& doc, const std::vector<std::size_t>
 }
 
 FieldMap MoveColumnMap(std::size_t columns, std::size_t source, std::size_t target) {
-    FieldMap map;
-    for (std::size_t p = 0; p < columns; ++p)
-        map.push_back(std::ptrdiff_t(p));
+    FieldMap map = IdentityMap(columns);
     if (source >= columns || target >= columns)
         return map;
     const auto s = std::ptrdiff_t(source), t = std::ptrdiff_t(target);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/line_scan.h"
+
 namespace rivel {
 
 namespace {
@@ -119,18 +121,7 @@ std::string CopyRecordsText(const CsvDocument& doc, std::vector<std::size_t> sel
 
 std::vector<std::string_view> ClipboardLines(std::string_view text) {
     std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-        if (text[end] == '\r' && start < text.size() && text[start] == '\n')
-            ++start;
-    }
+    scanLines(text.data(), text.size(), lines);
     return lines;
 }
 
@@ -182,6 +173,22 @@ std::optional<CellBeyondLine> EditCell(CsvDocument& doc, std::size_t row, std::s
     doc.Records.set(row, JoinRecord(std::span<const std::string_view>(fields), doc.Separator, quote));
     doc.markModified();
     return std::nullopt;
+}
+
+bool PadShortRecord(CsvDocument& doc, std::size_t row, std::size_t fieldCount) {
+    if (row >= doc.Records.size() || fieldCount >= doc.ColumnCount)
+        return false;
+    std::string padded(doc.Records[row]);
+    for (std::size_t i = fieldCount; i < doc.ColumnCount; ++i)
+        padded += doc.Separator;
+    NewCSV check;
+    check.setSeparator(doc.Separator);
+    check.split(padded);
+    if (check.fieldCount() < doc.ColumnCount)
+        return false;
+    doc.Records.set(row, padded);
+    doc.markModified();
+    return true;
 }
 
 std::vector<std::string> RecordFields(CsvDocument& doc, std::size_t row, std::size_t columns) {

@@ -97,6 +97,14 @@ struct CellBeyondLine {
 std::optional<CellBeyondLine> EditCell(CsvDocument& doc, std::size_t row, std::size_t column,
                                        std::string_view text, const QuoteSettings& quote);
 
+// The grid shows every column of every row: line `row`, which splits into
+// `fieldCount` fields, fewer than the grid has columns, gets one separator
+// appended for each missing field, and the document counts as changed. A line
+// the padding cannot help (it ends inside an open quote, so the separators
+// would be quoted) is left alone: padding it at every showing would grow it
+// without end. True when the line was padded.
+bool PadShortRecord(CsvDocument& doc, std::size_t row, std::size_t fieldCount);
+
 // ---- the record editor's side ----
 
 enum class EditorMode { Edit, Insert, Add };

@@ -1,5 +1,7 @@
 #include "operations/rewrite.h"
 
+#include "files/load.h"
+
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
@@ -8,11 +10,36 @@ namespace rivel {
 
 namespace {
 
-long long millisecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+// Joins `map` over the fields of one record: the separator (from position 1 on)
+// and the quoted source field per position. A position whose source is missing
+// writes nothing and is counted in the return value.
+std::size_t JoinWithMap(const RecordFields& fields, const FieldMap& map, std::size_t positions,
+                        std::string_view separator, const QuoteSettings& quote, std::string& out) {
+    std::size_t missing = 0;
+    for (std::size_t p = 0; p < positions; ++p) {
+        const std::ptrdiff_t from = p < map.size() ? map[p] : std::ptrdiff_t(p);
+        const auto field = fields.source(from);
+        if (!field) {
+            ++missing;  // neither separator nor field
+            continue;
+        }
+        if (p > 0)
+            out.append(separator);
+        QuoteField(*field, separator, quote, out);
+    }
+    return missing;
 }
 
-std::size_t firstRecordFieldCount(const CsvDocument& doc) {
+}  // namespace
+
+FieldMap IdentityMap(std::size_t n) {
+    FieldMap map(n);
+    for (std::size_t p = 0; p < n; ++p)
+        map[p] = std::ptrdiff_t(p);
+    return map;
+}
+
+std::size_t FirstRecordFieldCount(const CsvDocument& doc) {
     if (doc.Records.empty())
         return 0;
     NewCSV split;
@@ -20,8 +47,6 @@ std::size_t firstRecordFieldCount(const CsvDocument& doc) {
     split.split(doc.Records[0]);
     return split.fieldCount();
 }
-
-}  // namespace
 
 RowScope RowScope::selectedRows(std::vector<std::size_t> rows, Walk walk) {
     RowScope scope;
@@ -96,23 +121,6 @@ RewriteResult refused(std::string text, bool warning) {
     return r;
 }
 
-std::size_t JoinWithMap(const RecordFields& fields, const FieldMap& map, std::size_t positions,
-                        std::string_view separator, const QuoteSettings& quote, std::string& out) {
-    std::size_t missing = 0;
-    for (std::size_t p = 0; p < positions; ++p) {
-        const std::ptrdiff_t from = p < map.size() ? map[p] : std::ptrdiff_t(p);
-        const auto field = fields.source(from);
-        if (!field) {
-            ++missing;  // neither separator nor field
-            continue;
-        }
-        if (p > 0)
-            out.append(separator);
-        QuoteField(*field, separator, quote, out);
-    }
-    return missing;
-}
-
 FieldRewriter::FieldRewriter(const CsvDocument& doc, const QuoteSettings& quote, RecordSpan span, FieldMap map,
                              Misfit misfit, FieldRule rule, OperationContext& context)
     : quote_(quote),
@@ -124,12 +132,8 @@ FieldRewriter::FieldRewriter(const CsvDocument& doc, const QuoteSettings& quote,
       context_(context),
       gridColumns_(doc.ColumnCount) {
     split_.setSeparator(separator_);
-    if (map_.empty() && span_ != RecordSpan::OwnFields) {
-        const std::size_t n =
-            span_ == RecordSpan::GridColumns ? gridColumns_ : firstRecordFieldCount(doc) + 1;
-        for (std::size_t p = 0; p < n; ++p)
-            map_.push_back(std::ptrdiff_t(p));
-    }
+    if (map_.empty() && span_ != RecordSpan::OwnFields)
+        map_ = IdentityMap(span_ == RecordSpan::GridColumns ? gridColumns_ : FirstRecordFieldCount(doc) + 1);
 }
 
 bool FieldRewriter::operator()(std::size_t row, std::string_view line, std::string& out) {
@@ -227,7 +231,7 @@ RewriteResult RewriteInPlace(CsvDocument& doc, const InPlaceOptions& options, co
             doc.markModified();
         }
     }
-    r.elapsedMs = millisecondsSince(started);
+    r.elapsedMs = MillisecondsSince(started);
     return r;
 }
 
@@ -270,7 +274,7 @@ RewriteResult RebuildAside(CsvDocument& doc, const FieldMap& map, const QuoteSet
         FinishColumnChange(doc);
         r.columnsChanged = true;
     }
-    r.elapsedMs = millisecondsSince(started);
+    r.elapsedMs = MillisecondsSince(started);
     return r;
 }
 

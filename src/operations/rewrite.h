@@ -88,6 +88,12 @@ using FieldMap = std::vector<std::ptrdiff_t>;
 inline constexpr std::ptrdiff_t kFirstPart = -1;
 inline constexpr std::ptrdiff_t kSecondPart = -2;
 
+// The map that keeps positions 0 .. n - 1 as they are.
+FieldMap IdentityMap(std::size_t n);
+
+// The field count of record 0 split with the current separator (0 without records).
+std::size_t FirstRecordFieldCount(const CsvDocument& doc);
+
 enum class Misfit { RecordLevel, FieldLevel, FieldLevelReported };
 
 // The fields of the record being rewritten. Reading a field the record lacks
@@ -205,12 +211,6 @@ private:
 RewriteResult RewriteFieldsInPlace(CsvDocument& doc, const InPlaceOptions& options, const QuoteSettings& quote,
                                    RecordSpan span, FieldMap map, Misfit misfit, FieldRule rule,
                                    OperationContext& context);
-
-// Joins `map` over the fields of one record: the separator (from position 1 on)
-// and the quoted source field per position. A position whose source is missing
-// writes nothing and is counted in the return value.
-std::size_t JoinWithMap(const RecordFields& fields, const FieldMap& map, std::size_t positions,
-                        std::string_view separator, const QuoteSettings& quote, std::string& out);
 
 // The rebuild aside: every record is rebuilt over its own field count (at
 // least the map's size) with `map` (positions beyond the map keep their field) into a new list that

@@ -1,17 +1,16 @@
 #include "operations/split.h"
 
+#include "core/char_classes.h"
+
 namespace rivel {
 
 namespace {
 
 // Numeric characters: the digits, "," and ".", and with signs also "+" and "-"
-// (the range from "+" to "." and the digits).
-bool isNumericChar(char c, bool includeSigns) {
-    if (c >= '0' && c <= '9')
-        return true;
-    if (includeSigns)
-        return c >= '+' && c <= '.';
-    return c == ',' || c == '.';
+// (the number class: codes 43 to 46 and the digits).
+const ByteSet& numericChars(bool includeSigns) {
+    static const ByteSet withSigns = ClassSet(ccNumber), withoutSigns = CharSet(",.0123456789");
+    return includeSigns ? withSigns : withoutSigns;
 }
 
 }  // namespace
@@ -22,10 +21,8 @@ SplitParts SplitPartsAtPosition(std::string_view field, std::size_t position, co
 }
 
 SplitParts SplitPartsAtNumeric(std::string_view field, NumericSplit where, bool includeSigns) {
-    // A multi-byte character never holds a numeric byte, so bytes are scanned as they are.
-    std::size_t a = 0;
-    while (a < field.size() && !isNumericChar(field[a], includeSigns))
-        ++a;
+    const ByteSet& numeric = numericChars(includeSigns);
+    const std::size_t a = SkipOutside(field, 0, numeric);
     if (a == field.size())
         return {field, {}};
     std::size_t cut = a;
@@ -33,8 +30,7 @@ SplitParts SplitPartsAtNumeric(std::string_view field, NumericSplit where, bool 
         if (a == 0)
             return {{}, field};
     } else {
-        while (cut < field.size() && isNumericChar(field[cut], includeSigns))
-            ++cut;
+        cut = SkipInside(field, a, numeric);
         if (cut == field.size())
             return {field, {}};
     }
@@ -71,12 +67,6 @@ RewriteResult SplitColumn(CsvDocument& doc, std::size_t column, const PartRule& 
                           OperationContext& context) {
     if (auto refusal = CheckColumn(doc, column))
         return refused(*refusal);
-    std::size_t firstRecordFields = 0;
-    if (!doc.Records.empty()) {
-        NewCSV& split = doc.splitter();
-        split.split(doc.Records[0]);
-        firstRecordFields = split.fieldCount();
-    }
     const FieldRule splitField = [&](RecordFields& f) {
         const SplitParts parts = rule(f[column]);
         f.setParts(parts.first, parts.second);
@@ -84,7 +74,7 @@ RewriteResult SplitColumn(CsvDocument& doc, std::size_t column, const PartRule& 
     InPlaceOptions in;
     in.changesColumns = true;
     return RewriteFieldsInPlace(doc, in, quote, RecordSpan::FirstRecordPlusOne,
-                                SplitFieldMap(firstRecordFields, column), Misfit::RecordLevel, splitField, context);
+                                SplitFieldMap(FirstRecordFieldCount(doc), column), Misfit::RecordLevel, splitField, context);
 }
 
 RewriteResult SplitAtPosition(CsvDocument& doc, std::size_t column, std::size_t position, const Encoding& encoding,

@@ -1,3 +1,4 @@
+#include "core/text_utils.h"
 #include "files/save.h"
 #include "operations/split.h"
 
@@ -17,9 +18,7 @@ std::string withMark(std::string prefix, char mark) {
 }  // namespace
 
 SplitFileNames SplitFileNamesFor(const std::string& fileName, const std::string& prefix) {
-    const std::size_t slash = fileName.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+    const std::string folder(FolderPart(fileName)), name(NamePart(fileName));
     return {folder + withMark(prefix, '1') + name, folder + withMark(prefix, '2') + name};
 }
 

@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <utility>
 
-#include "files/ini_file.h"
+#include "core/text_utils.h"
+#include "operations/record_edit.h"
+#include "ui/display_text.h"
 
 namespace rivel::ui {
 
@@ -48,7 +50,7 @@ QColor colorFromSetting(const std::string& text, QColor fallback) {
         return QApplication::palette().color(QPalette::Button);
     if (name.compare("clWindow", Qt::CaseInsensitive) == 0)
         return QApplication::palette().color(QPalette::Base);
-    const std::optional<int> value = parseInteger(text);
+    const std::optional<int> value = ToInteger(text);
     if (!value || *value < 0)  // system colours (negative values) have no stand-in here
         return fallback;
     return fromBgr(unsigned(*value));
@@ -83,14 +85,9 @@ void CsvTableModel::setEncoding(const Encoding& encoding) {
     cachedRow_ = -1;
 }
 
-QString CsvTableModel::decode(std::string_view bytes) const {
-    const std::u16string text = encoding_.toUtf16(bytes);
-    return QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
-}
+QString CsvTableModel::decode(std::string_view bytes) const { return decodeText(encoding_, bytes); }
 
-std::string CsvTableModel::encode(const QString& text) const {
-    return encoding_.fromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())));
-}
+std::string CsvTableModel::encode(const QString& text) const { return encodeText(encoding_, text); }
 
 bool CsvTableModel::fetch(int row) const {
     if ((rowsShown_ && !rowsShown_()) || row < 0 || std::size_t(row) >= doc_.Records.size()) {
@@ -104,24 +101,9 @@ bool CsvTableModel::fetch(int row) const {
 
     split_.setSeparator(doc_.Separator);
     split_.split(record);
-    if (split_.fieldCount() < doc_.ColumnCount) {
-        // A short line is padded with separators so every column exists, and
-        // the document counts as changed. When the padding cannot help (the
-        // line ends inside an open quote, so the added separators are quoted)
-        // the line is left alone: padding it again at every paint would grow
-        // it without end.
-        std::string padded(record);
-        for (std::size_t i = split_.fieldCount(); i < doc_.ColumnCount; ++i)
-            padded += doc_.Separator;
-        NewCSV check;
-        check.setSeparator(doc_.Separator);
-        check.split(padded);
-        if (check.fieldCount() >= doc_.ColumnCount) {
-            doc_.Records.set(std::size_t(row), padded);
-            record = doc_.Records[std::size_t(row)];
-            split_.split(record);
-            doc_.markModified();
-        }
+    if (PadShortRecord(doc_, std::size_t(row), split_.fieldCount())) {
+        record = doc_.Records[std::size_t(row)];
+        split_.split(record);
     }
     cachedRow_ = row;
     cachedData_ = record.data();
@@ -252,39 +234,42 @@ void CSVListView::rebuildColumns(const std::function<int(int)>& widthFor, int mi
 
 void CSVListView::removeAllColumns() { model_->reset(); }
 
-std::vector<int> CSVListView::selectedRowList() const {
-    std::vector<int> rows;
+std::vector<std::pair<int, int>> CSVListView::selectedRanges() const {
+    std::vector<std::pair<int, int>> ranges, merged;
     if (!selectionModel())
-        return rows;
-    std::vector<std::pair<int, int>> ranges;
+        return merged;
     for (const QItemSelectionRange& r : selectionModel()->selection())
         ranges.emplace_back(r.top(), r.bottom());
     std::sort(ranges.begin(), ranges.end());
-    int next = -1;
-    for (const auto& [top, bottom] : ranges)
-        for (int row = std::max(top, next); row <= bottom; ++row) {
+    for (const auto& [top, bottom] : ranges) {
+        if (!merged.empty() && top <= merged.back().second + 1)
+            merged.back().second = std::max(merged.back().second, bottom);
+        else
+            merged.emplace_back(top, bottom);
+    }
+    return merged;
+}
+
+std::vector<int> CSVListView::selectedRowList() const {
+    std::vector<int> rows;
+    for (const auto& [top, bottom] : selectedRanges())
+        for (int row = top; row <= bottom; ++row)
             rows.push_back(row);
-            next = row + 1;
-        }
+    return rows;
+}
+
+std::vector<std::size_t> CSVListView::selectedRecords() const {
+    std::vector<std::size_t> rows;
+    for (const auto& [top, bottom] : selectedRanges())
+        for (int row = top; row <= bottom; ++row)
+            rows.push_back(std::size_t(row));
     return rows;
 }
 
 std::size_t CSVListView::selectedRowCount() const {
-    if (!selectionModel())
-        return 0;
-    std::vector<std::pair<int, int>> ranges;
-    for (const QItemSelectionRange& r : selectionModel()->selection())
-        ranges.emplace_back(r.top(), r.bottom());
-    std::sort(ranges.begin(), ranges.end());
     std::size_t count = 0;
-    long long next = -1;
-    for (const auto& [top, bottom] : ranges) {
-        const long long from = std::max<long long>(top, next);
-        if (bottom >= from) {
-            count += std::size_t(bottom - from + 1);
-            next = bottom + 1;
-        }
-    }
+    for (const auto& [top, bottom] : selectedRanges())
+        count += std::size_t(bottom - top + 1);
     return count;
 }
 
@@ -446,19 +431,17 @@ void CSVListView::contextMenuEvent(QContextMenuEvent* event) {
         gridMenu_->exec(event->globalPos());
 }
 
-void CSVListView::dragEnterEvent(QDragEnterEvent* event) {
+// Only a row of this grid may be dragged onto it.
+void CSVListView::acceptRowDrag(QDropEvent* event) {
     if (event->source() == this && event->mimeData()->hasFormat(kRowMime))
         event->acceptProposedAction();
     else
         event->ignore();
 }
 
-void CSVListView::dragMoveEvent(QDragMoveEvent* event) {
-    if (event->source() == this && event->mimeData()->hasFormat(kRowMime))
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
+void CSVListView::dragEnterEvent(QDragEnterEvent* event) { acceptRowDrag(event); }
+
+void CSVListView::dragMoveEvent(QDragMoveEvent* event) { acceptRowDrag(event); }
 
 void CSVListView::dropEvent(QDropEvent* event) {
     if (event->source() != this || !event->mimeData()->hasFormat(kRowMime)) {

@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/document.h"
@@ -121,6 +122,8 @@ public:
 
     // Selected rows, ascending, and their count (ranges are merged, so this is cheap).
     std::vector<int> selectedRowList() const;
+    // The same as record indexes, for the operations.
+    std::vector<std::size_t> selectedRecords() const;
     std::size_t selectedRowCount() const;
     int firstSelectedRow() const;  // -1 without selection
     void selectOnlyRow(int row);
@@ -168,6 +171,9 @@ protected:
 private:
     // The key commands the grid keeps for itself (acted on at release).
     static bool isCommandKey(const QKeyEvent* event);
+    // The selection as sorted, disjoint row ranges (top, bottom).
+    std::vector<std::pair<int, int>> selectedRanges() const;
+    void acceptRowDrag(QDropEvent* event);
 
     CsvDocument& doc_;
     CsvTableModel* model_;

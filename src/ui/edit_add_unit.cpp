@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "files/ini_file.h"
+#include "ui/display_text.h"
 #include "ui/message_boxes.h"
 
 namespace rivel::ui {
@@ -163,7 +164,7 @@ void TEditAddForm::buildBoxes() {
     const std::size_t columns = doc_.ColumnCount;
     for (std::size_t c = 0; c < columns; ++c) {
         const QString caption = c < doc_.ColumnCaptions.size()
-                                    ? QString::fromStdU16String(options_.encoding.toUtf16(doc_.ColumnCaptions[c]))
+                                    ? decodeText(options_.encoding, doc_.ColumnCaptions[c])
                                     : QString();
         // A caption longer than the label column is cut at its end, not at its start.
         auto* label = new QLabel(panel_);
@@ -214,7 +215,7 @@ void TEditAddForm::loadRecord(std::size_t index) {
         const auto fields = RecordFields(doc_, index, boxes_.size());
         for (std::size_t c = 0; c < boxes_.size(); ++c) {
             loadedBytes_[c] = fields[c];
-            loadedTexts_[c] = QString::fromStdU16String(options_.encoding.toUtf16(fields[c]));
+            loadedTexts_[c] = decodeText(options_.encoding, fields[c]);
             boxes_[c]->setPlainText(loadedTexts_[c]);
         }
     } else {
@@ -267,7 +268,7 @@ std::vector<std::string> TEditAddForm::boxFields() const {
     for (std::size_t c = 0; c < boxes_.size(); ++c) {
         const QString text = boxes_[c]->toPlainText();
         fields.push_back(text == loadedTexts_[c] ? loadedBytes_[c]
-                                                  : options_.encoding.fromUtf16(text.toStdU16String()));
+                                                  : encodeText(options_.encoding, text));
     }
     return fields;
 }
@@ -385,8 +386,7 @@ void TEditAddForm::writePlacement() {
     if (!ini_)
         return;
     const QRect g = geometry();
-    if (!ini_->path().empty())
-        ini_->load();  // the main window writes the same file: keep what it wrote
+    ini_->refresh();  // others write the same file: keep what they wrote
     ini_->writeInteger(kPlacement, "Top", g.top());
     ini_->writeInteger(kPlacement, "Left", g.left());
     ini_->writeInteger(kPlacement, "Width", g.width());

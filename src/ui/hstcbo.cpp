@@ -7,11 +7,6 @@
 
 namespace rivel::ui {
 
-namespace {
-std::string bytes(const QString& s) { return s.toUtf8().toStdString(); }
-QString text(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-}  // namespace
-
 THistoryComboBox::THistoryComboBox(QWidget* parent) : QComboBox(parent) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);  // the history is kept by AddHistoryItem only
@@ -71,15 +66,15 @@ void THistoryComboBox::DeleteHistoryItem(int index) {
 void THistoryComboBox::LoadHistory() {
     if (!iniFile)
         return;
-    const std::string section = bytes(SaveSection);
+    const std::string section = SaveSection.toStdString();
     const int stored = iniFile->readInteger(section, "Count", MaxHistoryLength);
-    const QString defaultText = text(iniFile->readString(section, "DefaultText"));
+    const QString defaultText = QString::fromStdString(iniFile->readString(section, "DefaultText"));
     QStringList loaded;
     for (int i = 0; i < stored; ++i) {
-        const std::string entry = iniFile->readString(section, bytes(Prefix) + std::to_string(i));
+        const std::string entry = iniFile->readString(section, Prefix.toStdString() + std::to_string(i));
         if (entry.empty())
             break;
-        loaded.append(text(entry));
+        loaded.append(QString::fromStdString(entry));
     }
     // Stored entries go on top, in their stored order; an entry the box already
     // holds takes its stored place.
@@ -99,15 +94,14 @@ void THistoryComboBox::SaveHistory() {
     if (!iniFile)
         return;
     AddHistoryItem(currentText());
-    const std::string section = bytes(SaveSection);
+    const std::string section = SaveSection.toStdString();
     const QStringList entries = history();
-    if (!iniFile->path().empty())
-        iniFile->load();  // others write the same file: keep what they wrote
+    iniFile->refresh();  // others write the same file: keep what they wrote
     iniFile->eraseSection(section);
     iniFile->writeInteger(section, "Count", int(entries.size()));
-    iniFile->writeString(section, "DefaultText", entries.isEmpty() ? std::string() : bytes(entries.front()));
+    iniFile->writeString(section, "DefaultText", entries.isEmpty() ? std::string() : entries.front().toStdString());
     for (qsizetype i = 0; i < entries.size(); ++i)
-        iniFile->writeString(section, bytes(Prefix) + std::to_string(i), bytes(entries[i]));
+        iniFile->writeString(section, Prefix.toStdString() + std::to_string(i), entries[i].toStdString());
     iniFile->save();
 }
 

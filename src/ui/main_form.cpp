@@ -34,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include "files/locate_settings.h"
+#include "operations/rewrite.h"
 #include "ui/csv_list_view.h"
 #include "ui/pages/column_pages.h"
 #include "ui/record_commands.h"
@@ -41,6 +42,18 @@
 #include "ui/resources.h"
 
 namespace rivel::ui {
+
+namespace {
+
+// Enables a control given as an action or a widget.
+void setControlEnabled(QObject* control, bool on) {
+    if (auto* a = qobject_cast<QAction*>(control))
+        a->setEnabled(on);
+    else if (auto* w = qobject_cast<QWidget*>(control))
+        w->setEnabled(on);
+}
+
+}  // namespace
 
 MainForm::MainForm(QWidget* parent) : MainForm(MainFormOptions{}, parent) {}
 
@@ -176,11 +189,7 @@ QString MainForm::iniFolder() const { return QString::fromStdString(iniFolder_);
 
 void MainForm::addBrowseOnly(QObject* control) {
     browseOnly_.emplace_back(control);
-    const bool on = state_ == TUiState::Browse;
-    if (auto* w = qobject_cast<QWidget*>(control))
-        w->setEnabled(on);
-    else if (auto* a = qobject_cast<QAction*>(control))
-        a->setEnabled(on);
+    setControlEnabled(control, state_ == TUiState::Browse);
 }
 
 // ------------------------------------------------------------ UI state
@@ -191,30 +200,26 @@ void MainForm::SetUiState(TUiState state) {
     ActExit->setEnabled(state != TUiState::Busy);
     ActStop->setVisible(state == TUiState::Busy);
     const bool browse = state == TUiState::Browse;
-    const QObject* fixed[] = {ActAppendFile, ActMergeFile, ActOpenCurrentFile, ActExport, ActSaveFile,
+    QObject* const fixed[] = {ActAppendFile, ActMergeFile, ActOpenCurrentFile, ActExport, ActSaveFile,
                               ActSaveAsFile, ActSaveUnix, ActSaveMac, ActSaveDos, ActCloseFile, ActSaveFixed,
                               ActSaveFixedCurrent, ActCheckFile, ActRepairFile, ActColSearch, ActFont, ActEditor,
                               ActMoveToTop, ActMoveToBottom, ActEditRecord, ActInsertRecord, ActAddRecord,
                               ActDeleteRecords, ActDeleteFiltered, ActCopyRecords, ActAddColumn,
                               ActDeleteSelectedColumns, ActSaveColumnWidths, editMenu->menuAction(), BtnEdit,
                               BtnInsert, BtnAdd, BtnDelete, GBEditDate, tree_, LBGoColumn, infoStrip_};
-    for (const QObject* o : fixed) {
-        if (auto* a = qobject_cast<QAction*>(const_cast<QObject*>(o)))
-            a->setEnabled(browse);
-        else if (auto* w = qobject_cast<QWidget*>(const_cast<QObject*>(o)))
-            w->setEnabled(browse);
-    }
+    for (QObject* o : fixed)
+        setControlEnabled(o, browse);
     ActRefresh->setEnabled(browse && doc_.isOpen());
-    for (const QPointer<QObject>& o : browseOnly_) {
-        if (auto* a = qobject_cast<QAction*>(o.data()))
-            a->setEnabled(browse);
-        else if (auto* w = qobject_cast<QWidget*>(o.data()))
-            w->setEnabled(browse);
-    }
+    for (const QPointer<QObject>& o : browseOnly_)
+        setControlEnabled(o.data(), browse);
     for (int i = 1; i < pages_->count(); ++i)
         pages_->setTabEnabled(i, browse);
+    setGridBackground(colorFromSetting(settings_.BGColor, QColor(0xFF, 0xFF, 0xE1)));
+}
+
+void MainForm::setGridBackground(const QColor& color) {
     QPalette pal = grid_->viewport()->palette();
-    pal.setColor(QPalette::Base, colorFromSetting(settings_.BGColor, QColor(0xFF, 0xFF, 0xE1)));
+    pal.setColor(QPalette::Base, color);
     grid_->viewport()->setPalette(pal);
     grid_->viewport()->update();
 }
@@ -350,10 +355,7 @@ void MainForm::RefreshRows() {
     grid_->horizontalScrollBar()->setValue(hscroll);
 }
 
-void MainForm::RefreshColumns() {
-    doc_.SetUpColumns(doc_.FileName, doc_.Records.empty() ? std::string_view() : doc_.Records[0]);
-    doc_.markModified();
-}
+void MainForm::RefreshColumns() { FinishColumnChange(doc_); }
 
 void MainForm::BeginHourglass() {
     ++hourglassDepth_;
@@ -397,11 +399,7 @@ void MainForm::columnsSetUp() {
     gridStack_->setCurrentIndex(1);  // "Moment I am busy ..." while the columns are rebuilt
     updateColumnWidthsFromSettings();
     grid_->setShowGrid(settings_.GL);
-    LBGoColumn->clear();
-    for (const std::string& caption : doc_.ColumnCaptions)
-        LBGoColumn->addItem(grid_->csvModel()->decode(caption));
-    for (auto& hook : columnsChanged)
-        hook();
+    refillGoColumnList();
     grid_->scrollToTop();
     if (doc_.ColumnCount > 0 && !doc_.Records.empty()) {
         grid_->selectOnlyRow(0);
@@ -427,9 +425,14 @@ void MainForm::updateColumnWidthsFromSettings() {
 void MainForm::captionsChanged() {
     if (doc_.ColumnCount > 0)
         emit grid_->csvModel()->headerDataChanged(Qt::Horizontal, 0, int(doc_.ColumnCount) - 1);
+    refillGoColumnList();
+}
+
+// The jump panel's column list and every column picker get the captions.
+void MainForm::refillGoColumnList() {
     LBGoColumn->clear();
     for (const std::string& caption : doc_.ColumnCaptions)
-        LBGoColumn->addItem(grid_->csvModel()->decode(caption));
+        LBGoColumn->addItem(decode(caption));
     for (auto& hook : columnsChanged)
         hook();
 }
@@ -525,8 +528,6 @@ int MainForm::popupWidth(const QComboBox* combo) {
     }
     return width;
 }
-
-void MainForm::keyReleaseEvent(QKeyEvent* event) { QMainWindow::keyReleaseEvent(event); }
 
 void MainForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);

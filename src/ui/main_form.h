@@ -20,9 +20,11 @@
 #include "files/load.h"
 #include "files/save.h"
 #include "files/settings.h"
+#include "ui/file_dialogs.h"
 #include "ui/ui_state.h"
 
 class QAction;
+class QColor;
 class QActionGroup;
 class QCheckBox;
 class QComboBox;
@@ -172,7 +174,7 @@ public:
     std::vector<std::function<void(IniFile&)>> writingSettings;
     // Answers the open and save dialogs instead of showing them (tests): gets the
     // dialog's title and initial path, returns the chosen file or "" for Cancel.
-    std::function<QString(const QString& title, const QString& initial)> fileDialogHook;
+    FileDialogHook fileDialogHook;
     // The application title: "Rivel", or "Rivel: " and the file (lFilenameVisTaskbar).
     QString applicationTitle() const { return appTitle_; }
     // The encoding records are shown in.
@@ -310,7 +312,6 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -348,17 +349,14 @@ private:
     void showSaveResult(const SaveResult& result, LineEnd lineEnd, const std::string& path);
     // Saves the document to `path`; true when it was written.
     bool saveTo(const std::string& path, LineEnd lineEnd);
-    // The open or save dialog (or the test's hook); "" for Cancel.
-    QString chooseFile(bool save, const QString& title, const QString& folder, const QString& name,
-                       int filterIndex, int* chosenFilter);
-    // The dialog with its memory: folder, name and filter index read from and,
-    // on OK, written to section "Files" under the three keys.
-    QString chooseRememberedFile(bool save, const QString& title, const char* folderKey, const char* nameKey,
-                                 const char* filterKey);
+    // The open or save dialog with its memory (or the test's hook); "" for Cancel.
+    QString chooseRememberedFile(bool save, const QString& title, const DialogMemoryKeys& keys);
     void startRowChanged(int value);
     void useFirstRowClicked();
     void separatorButtonClicked();
     void resetStartRow();
+    void refillGoColumnList();
+    void setGridBackground(const QColor& color);
     void updateColumnWidthsFromSettings();
     void setApplicationTitle();
 

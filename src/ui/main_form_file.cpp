@@ -7,7 +7,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,22 +18,13 @@
 #include <cstring>
 
 #include "core/quoting.h"
-#include "files/dialog_memory.h"
 #include "ui/csv_list_view.h"
+#include "ui/file_dialogs.h"
 #include "ui/main_form.h"
 #include "ui/message_boxes.h"
 #include "ui/ui_context.h"
 
 namespace rivel::ui {
-
-namespace {
-
-const QString kFileFilter =
-    QStringLiteral("CSV Text Files (*.csv *.txt);;CSV Files (*.csv);;Text Files (*.txt);;All Files (*)");
-
-std::string toStd(const QString& s) { return s.toStdString(); }
-
-}  // namespace
 
 // ------------------------------------------------------------ asking and dialogs
 
@@ -45,35 +35,6 @@ bool MainForm::AskSaveChanges() {
         return false;
     SaveCommand();
     return true;
-}
-
-QString MainForm::chooseFile(bool save, const QString& title, const QString& folder, const QString& name,
-                             int filterIndex, int* chosenFilter) {
-    const QString initial = name.isEmpty() ? folder : folder + name;
-    if (fileDialogHook) {
-        if (chosenFilter)
-            *chosenFilter = filterIndex;
-        return fileDialogHook(title, initial);
-    }
-    QFileDialog dialog(this, title, initial, kFileFilter);
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setViewMode(QFileDialog::Detail);
-    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("my filter NOW"));
-    if (save) {
-        QString suffix = QString::fromStdString(settings_.cRunExtension);
-        if (suffix.startsWith('.'))
-            suffix.remove(0, 1);
-        dialog.setDefaultSuffix(suffix);
-    }
-    const QStringList filters = kFileFilter.split(";;");
-    if (filterIndex >= 1 && filterIndex <= filters.size())  // remembered 1-based
-        dialog.selectNameFilter(filters[filterIndex - 1]);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    if (chosenFilter)
-        *chosenFilter = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
-    return dialog.selectedFiles().first();
 }
 
 // ------------------------------------------------------------ open and load
@@ -92,36 +53,19 @@ void MainForm::openCommand() {
     if (operationRunning(state_))
         return;
     AskSaveChanges();
-    const QString path = chooseRememberedFile(false, QStringLiteral("open CSV file"), "LOPnew", "LFNnew", "FInew");
+    const QString path = chooseRememberedFile(false, QStringLiteral("open CSV file"), kOpenDialogKeys);
     if (path.isEmpty() || !QFileInfo::exists(path))
         return;
     OpenFile(path);
 }
 
-QString MainForm::chooseRememberedFile(bool save, const QString& title, const char* folderKey, const char* nameKey,
-                                       const char* filterKey) {
-    QString folder, name;
-    int filter = 0;
-    {
-        IniFile ini(iniFile_);
-        folder = QString::fromStdString(ReadRemembered(ini, folderKey));
-        name = QString::fromStdString(ReadRemembered(ini, nameKey));
-        filter = ReadRememberedFilterIndex(ini, filterKey);
-    }
-    if (folder.isEmpty())
-        folder = QString::fromStdString(programFolder_);
-    int chosenFilter = filter;
-    QString path = chooseFile(save, title, folder, name, filter, &chosenFilter);
-    if (path.isEmpty())
-        return path;
-    if (save && QFileInfo(path).suffix().isEmpty() && fileDialogHook)
-        path += QString::fromStdString(settings_.cRunExtension);
+QString MainForm::chooseRememberedFile(bool save, const QString& title, const DialogMemoryKeys& keys) {
     IniFile ini(iniFile_);
-    RememberFolder(ini, toStd(path), folderKey);
-    RememberFileName(ini, toStd(path), nameKey);
-    RememberFilterIndex(ini, chosenFilter, filterKey);
-    ini.save();
-    return path;
+    QString suffix = QString::fromStdString(settings_.cRunExtension);
+    if (suffix.startsWith('.'))
+        suffix.remove(0, 1);
+    return runRememberedFileDialog(this, ini, save, title, keys, QString::fromStdString(programFolder_),
+                                   fileDialogHook, suffix);
 }
 
 void MainForm::OpenFile(const QString& path) {
@@ -146,7 +90,7 @@ void MainForm::OpenFile(const QString& path) {
 LoadOutcome MainForm::LoadFile(const QString& path, bool detect) {
     SetTimeText(QString());
     BeginHourglass();
-    const LoadResult result = rivel::LoadFile(doc_, toStd(path), detect && settings_.lDetectSep);
+    const LoadResult result = rivel::LoadFile(doc_, path.toStdString(), detect && settings_.lDetectSep);
     EndHourglass();
     switch (result.outcome) {
     case LoadOutcome::Failed:
@@ -207,20 +151,15 @@ void MainForm::CloseFileCommand() {
     doc_.HeadLinesHeld = false;
     doc_.DiscardUndoCopy();
     grid_->setShowGrid(false);
-    QPalette pal = grid_->viewport()->palette();
-    pal.setColor(QPalette::Base, QColor(242, 237, 230));  // the closed grid's grey
-    grid_->viewport()->setPalette(pal);
-    LBGoColumn->clear();
     for (auto& hook : fileClosed)
         hook();
-    for (auto& hook : columnsChanged)
-        hook();
+    refillGoColumnList();  // now empty
     ThawGrid();
     EndHourglass();
     doc_.Modified = false;
     doc_.SetFileName(kNoFile, false);
     SetUiState(TUiState::Inactive);
-    grid_->viewport()->setPalette(pal);
+    setGridBackground(QColor(242, 237, 230));  // the closed grid's grey
     UpdateCountLabel(0);
     doc_.LoadSucceeded = false;
 }
@@ -267,13 +206,13 @@ void MainForm::SaveAsCommand(LineEnd lineEnd) {
     if (state_ != TUiState::Browse)
         return;
     const QString path =
-        chooseRememberedFile(true, QStringLiteral("save CSV file as ..."), "SLOPnew", "SLFNnew", "SFInew");
+        chooseRememberedFile(true, QStringLiteral("save CSV file as ..."), kSaveDialogKeys);
     if (path.isEmpty())
         return;
     SetUiState(TUiState::Working);
     for (auto& hook : addRecentFile)
         hook(path);
-    saveTo(toStd(path), lineEnd);
+    saveTo(path.toStdString(), lineEnd);
     SetUiState(TUiState::Browse);
 }
 

@@ -66,17 +66,19 @@ QScrollArea* scrolled(QWidget* page) {
     return area;
 }
 
+// An empty task page: its groups go side by side.
+QWidget* emptyPage() {
+    auto* page = new QWidget;
+    auto* layout = new QHBoxLayout(page);
+    layout->setContentsMargins(3, 3, 3, 3);
+    return page;
+}
+
 }  // namespace
 
 void MainForm::createTaskPages() {
-    for (int i = 0; i < 11; ++i) {
-        QWidget* page = i == 0 ? createPage0() : new QWidget;
-        if (i != 0) {
-            auto* layout = new QHBoxLayout(page);
-            layout->setContentsMargins(3, 3, 3, 3);
-        }
-        pages_->addTab(scrolled(page), kPageCaptions[i]);
-    }
+    for (int i = 0; i < 11; ++i)
+        pages_->addTab(scrolled(i == 0 ? createPage0() : emptyPage()), kPageCaptions[i]);
 }
 
 QWidget* MainForm::taskPage(int index) const {
@@ -209,10 +211,8 @@ void MainForm::addTaskPage(QWidget* content, const QString& caption) {
             return;
         }
     }
-    auto* page = new QWidget;
-    auto* layout = new QHBoxLayout(page);
-    layout->setContentsMargins(3, 3, 3, 3);
-    layout->addWidget(content);
+    QWidget* page = emptyPage();
+    page->layout()->addWidget(content);
     pages_->addTab(scrolled(page), caption);
     addBrowseOnly(page);
 }

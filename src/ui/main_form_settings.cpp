@@ -111,10 +111,7 @@ void MainForm::applyGridLook() {
     model->setColors({colorFromSetting(s.OColor, QColor(0xFF, 0xFF, 0xC1)),
                       colorFromSetting(s.EColor, QColor(0xFE, 0xFF, 0xE1)), s.evenodd});
     grid_->setShowGrid(s.GL);
-    QPalette pal = grid_->viewport()->palette();
-    pal.setColor(QPalette::Base, colorFromSetting(s.BGColor, QColor(0xFF, 0xFF, 0xE1)));
-    grid_->viewport()->setPalette(pal);
-    grid_->viewport()->update();
+    setGridBackground(colorFromSetting(s.BGColor, QColor(0xFF, 0xFF, 0xE1)));
 }
 
 void MainForm::ApplyGridSettings() {

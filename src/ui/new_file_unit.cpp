@@ -1,6 +1,5 @@
 #include "ui/new_file_unit.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -11,35 +10,10 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "files/dialog_memory.h"
 #include "files/ini_file.h"
 #include "ui/message_boxes.h"
 
 namespace rivel::ui {
-
-const QString kFileDialogFilters =
-    QStringLiteral("CSV Text Files (*.csv *.txt);;CSV Files (*.csv);;Text Files (*.txt);;All Files (*)");
-
-QString runFileDialog(QWidget* parent, bool save, const QString& title, const QString& initial, int filterIndex,
-                      int* chosenFilter, const FileDialogHook& hook) {
-    *chosenFilter = filterIndex;
-    if (hook)
-        return hook(title, initial);
-    QFileDialog dialog(parent, title, initial, kFileDialogFilters);
-    if (save) {
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix("csv");
-    } else {
-        dialog.setFileMode(QFileDialog::ExistingFile);
-    }
-    const QStringList filters = kFileDialogFilters.split(";;");
-    if (filterIndex >= 1 && filterIndex <= filters.size())
-        dialog.selectNameFilter(filters[filterIndex - 1]);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    *chosenFilter = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
-    return dialog.selectedFiles().front();
-}
 
 RecordList NewFileLines(std::string_view separator, int fields) {
     RecordList lines;
@@ -117,32 +91,16 @@ void Tnew_file_form::setFileName(const QString& name) {
 }
 
 void Tnew_file_form::BtnBrowseClick() {
-    QString folder, name;
-    int filter = 0;
+    const QString title = "save the new CSV file as ...";
+    QString chosen;
     if (ini_) {
-        if (!ini_->path().empty())
-            ini_->load();  // the main window writes the same file
-        folder = QString::fromStdString(ReadRemembered(*ini_, "SLOPnew"));
-        name = QString::fromStdString(ReadRemembered(*ini_, "SLFNnew"));
-        filter = ReadRememberedFilterIndex(*ini_, "SFInew");
+        chosen = runRememberedFileDialog(this, *ini_, true, title, kSaveDialogKeys, programFolder_, fileDialogHook);
+    } else {
+        int chosenFilter = 0;
+        chosen = runFileDialog(this, true, title, programFolder_, 0, &chosenFilter, fileDialogHook);
     }
-    if (folder.isEmpty())
-        folder = programFolder_;
-    int chosenFilter = 0;
-    QString chosen = runFileDialog(this, true, "save the new CSV file as ...", folder + name, filter, &chosenFilter,
-                                   fileDialogHook);
-    if (chosen.isEmpty())
-        return;
-    if (QFileInfo(chosen).suffix().isEmpty())
-        chosen += ".csv";
-    if (ini_) {
-        const std::string path = chosen.toStdString();
-        RememberFolder(*ini_, path, "SLOPnew");
-        RememberFileName(*ini_, path, "SLFNnew");
-        RememberFilterIndex(*ini_, chosenFilter, "SFInew");
-        ini_->save();
-    }
-    setFileName(chosen);
+    if (!chosen.isEmpty())
+        setFileName(chosen);
 }
 
 void Tnew_file_form::BtnOKClick() {

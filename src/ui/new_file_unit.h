@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "files/save.h"
+#include "ui/file_dialogs.h"
 
 class QLabel;
 class QLineEdit;
@@ -21,18 +22,6 @@ class IniFile;
 }
 
 namespace rivel::ui {
-
-// The file-type filters of the program's file dialogs.
-extern const QString kFileDialogFilters;
-
-using FileDialogHook = std::function<QString(const QString& title, const QString& initial)>;
-
-// A file dialog with the program's filters: `save` asks for a name to write
-// (default extension .csv), otherwise for an existing file. `filterIndex` is the
-// remembered filter, counted from 1; the chosen one goes to *chosenFilter. A
-// hook, when set, answers in its place. "" for Cancel.
-QString runFileDialog(QWidget* parent, bool save, const QString& title, const QString& initial, int filterIndex,
-                      int* chosenFilter, const FileDialogHook& hook);
 
 // The new file's one line: (fields - 1) separators; no line at all for one field.
 RecordList NewFileLines(std::string_view separator, int fields);

@@ -17,6 +17,7 @@
 #include "ui/about_unit.h"
 #include "ui/csv_list_view.h"
 #include "ui/edit_add_unit.h"
+#include "ui/file_dialogs.h"
 #include "ui/main_form.h"
 #include "ui/message_boxes.h"
 #include "ui/new_file_unit.h"
@@ -26,8 +27,6 @@
 namespace rivel::ui {
 
 namespace {
-
-std::string toStd(const QString& s) { return s.toStdString(); }
 
 bool popupHints(const MainSettings& s) { return s.hintnormal && s.showhint; }
 
@@ -39,8 +38,8 @@ const QString kRecordsMime = QStringLiteral("application/x-rivel-records");
 RecordCommands::RecordCommands(MainForm& form)
     : QObject(&form),
       form_(form),
-      settingsFile_(std::make_unique<IniFile>(toStd(form.iniPath()))),
-      history_(std::make_unique<IniFile>(toStd(form.historyPath()))),
+      settingsFile_(std::make_unique<IniFile>(form.iniPath().toStdString())),
+      history_(std::make_unique<IniFile>(form.historyPath().toStdString())),
       mru_(new TrvlMRU(this)) {
     // Recent files and folders.
     mru_->CaptionRemoveObsolete = "Remove Obsolete Items";
@@ -91,7 +90,7 @@ RecordCommands::~RecordCommands() {
 }
 
 void RecordCommands::followSettingsFile() {
-    const std::string settings = toStd(form_.iniPath()), history = toStd(form_.historyPath());
+    const std::string settings = form_.iniPath().toStdString(), history = form_.historyPath().toStdString();
     if (history_->path() != history)
         *history_ = IniFile(history);
     if (settingsFile_->path() != settings) {
@@ -147,12 +146,7 @@ void RecordCommands::openEditor(EditorMode mode) {
 
 // ------------------------------------------------------------ delete and move
 
-std::vector<std::size_t> RecordCommands::selectedRows() const {
-    std::vector<std::size_t> rows;
-    for (int row : form_.grid()->selectedRowList())
-        rows.push_back(std::size_t(row));
-    return rows;
-}
+std::vector<std::size_t> RecordCommands::selectedRows() const { return form_.grid()->selectedRecords(); }
 
 void RecordCommands::DeleteRecords() {
     if (form_.uiState() != TUiState::Browse)
@@ -324,7 +318,7 @@ void RecordCommands::NewFile() {
     doc.StartRow = 1;
     form_.SelectSeparator(separator);
     const WriteResult written =
-        CreateNewFile(toStd(path), separator, dialog.fieldCount(), form_.settings().iNumberOfBackUps);
+        CreateNewFile(path.toStdString(), separator, dialog.fieldCount(), form_.settings().iNumberOfBackUps);
     form_.SetUiState(TUiState::Inactive);  // the open below refuses to start while an operation runs
     if (!written.ok) {
         MessageBoxes::error(&form_, "Cannot create file " + path);
@@ -362,22 +356,18 @@ void RecordCommands::OpenRecentFolder(const QString& folder) {
         return;
     form_.AskSaveChanges();
     followSettingsFile();
-    settingsFile_->load();
+    settingsFile_->refresh();
     int chosenFilter = 0;
     const QString path = runFileDialog(&form_, false, "open CSV file", folder,
-                                       ReadRememberedFilterIndex(*settingsFile_, "FInew"), &chosenFilter,
-                                       form_.fileDialogHook);
+                                       ReadRememberedFilterIndex(*settingsFile_, kOpenDialogKeys.filter),
+                                       &chosenFilter, form_.fileDialogHook);
     if (path.isEmpty())
         return;
     if (!QFileInfo(path).isFile()) {
         MessageBoxes::error(&form_, path + "\r\n\r\ndoes not exists");
         return;
     }
-    settingsFile_->load();
-    RememberFolder(*settingsFile_, toStd(path), "LOPnew");
-    RememberFileName(*settingsFile_, toStd(path), "LFNnew");
-    RememberFilterIndex(*settingsFile_, chosenFilter, "FInew");
-    settingsFile_->save();
+    rememberFileDialog(*settingsFile_, path, chosenFilter, kOpenDialogKeys);
     form_.OpenFile(path);
 }
 

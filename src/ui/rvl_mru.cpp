@@ -16,8 +16,6 @@ namespace {
 // and leaves the menu's other items alone.
 const char* const kEntryProperty = "rvlMruItem";
 
-std::string bytes(const QString& s) { return s.toUtf8().toStdString(); }
-QString text(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 }  // namespace
 
@@ -141,12 +139,12 @@ void TrvlMRU::changed() {
 void TrvlMRU::LoadLists() {
     if (!ini_ || section_.isEmpty())
         return;
-    const std::string section = bytes(section_);
+    const std::string section = section_.toStdString();
     auto readList = [&](QStringList& list, const char* countKey, const std::string& prefix) {
         list.clear();
         const int count = ini_->readInteger(section, countKey, 0);
         for (int i = 0; i < count; ++i)
-            list.append(text(ini_->readString(section, prefix + std::to_string(i))));
+            list.append(QString::fromStdString(ini_->readString(section, prefix + std::to_string(i))));
     };
     showFullPath_ = ini_->readBool(section, "wpath", false);
     readList(files_, "Count", "F");
@@ -157,20 +155,19 @@ void TrvlMRU::LoadLists() {
 void TrvlMRU::SaveLists() {
     if (!ini_ || section_.isEmpty())
         return;
-    const std::string section = bytes(section_);
-    if (!ini_->path().empty())
-        ini_->load();  // others write the same file: keep what they wrote
+    const std::string section = section_.toStdString();
+    ini_->refresh();  // others write the same file: keep what they wrote
     ini_->eraseSection(section);
     if (!files_.isEmpty()) {
         ini_->writeBool(section, "wpath", showFullPath_);
         ini_->writeInteger(section, "Count", int(files_.size()));
         for (qsizetype i = 0; i < files_.size(); ++i)
-            ini_->writeString(section, "F" + std::to_string(i), bytes(files_[i]));
+            ini_->writeString(section, "F" + std::to_string(i), files_[i].toStdString());
     }
     if (!folders_.isEmpty()) {
         ini_->writeInteger(section, "CountFo", int(folders_.size()));
         for (qsizetype i = 0; i < folders_.size(); ++i)
-            ini_->writeString(section, "Fo" + std::to_string(i), bytes(folders_[i]));
+            ini_->writeString(section, "Fo" + std::to_string(i), folders_[i].toStdString());
     }
     ini_->save();
 }

@@ -28,9 +28,9 @@ const OptionSpec* findOption(const std::vector<OptionSpec>& specs, const std::st
 }  // namespace
 
 std::string separatorArgument(const std::string& text) {
-    if (text == "tab" || text == "\\t" || text == "_TAB_")
+    if (text == "tab" || text == "\\t")
         return "\t";
-    return text;
+    return separatorFromSetting(text);  // "_TAB_", as the settings file writes a tab
 }
 
 CommandRegistration::CommandRegistration(Command command) {
@@ -228,6 +228,7 @@ CsvDocument& Invocation::load() {
     doc_.CaptionPrefix = captionPrefix_;
     doc_.CaptionBase = captionBase_;
     const LoadResult r = LoadFile(doc_, input_, detect_);
+    loadMs_ = r.elapsedMs;
     switch (r.outcome) {
     case LoadOutcome::Loaded:
         return doc_;

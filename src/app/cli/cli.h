@@ -84,7 +84,14 @@ public:
     // The input, loaded with the program's loader; a UsageError or RunError
     // (exit 1) when it cannot be read, is empty or the start row is past its end.
     CsvDocument& load();
+    // The same for a command that writes -o: a missing -o fails before the work.
+    CsvDocument& loadForOutput() {
+        outputPath();
+        return load();
+    }
     CsvDocument& document() { return doc_; }
+    // How long the load took.
+    long long loadMs() const { return loadMs_; }
     const std::string& inputPath() const { return input_; }
 
     // Writes the document with the program's writer to -o (required unless `def` is given).
@@ -120,6 +127,7 @@ private:
     std::string captionPrefix_ = "Column";
     int captionBase_ = 1;
     CsvDocument doc_;
+    long long loadMs_ = 0;
     Context context_;
 };
 

@@ -29,14 +29,8 @@ int finish(Invocation& in, const RewriteResult& result) {
     return 0;
 }
 
-// Loads the input after making sure -o is there, so a missing -o fails before the work.
-CsvDocument& loadForOutput(Invocation& in) {
-    in.outputPath();
-    return in.load();
-}
-
 int addColumn(Invocation& in) {
-    CsvDocument& doc = loadForOutput(in);
+    CsvDocument& doc = in.loadForOutput();
     AddColumnOptions options;
     options.value = in.value("--value", "");
     options.caption = in.value("--caption", "");
@@ -51,19 +45,19 @@ int addColumn(Invocation& in) {
 }
 
 int addRowNumbers(Invocation& in) {
-    CsvDocument& doc = loadForOutput(in);
+    CsvDocument& doc = in.loadForOutput();
     const AddRowNumbersResult r =
         AddRowNumbers(doc, in.value("--name", "nr"), in.value("--caption", ""), in.quote(), in.context());
     return finish(in, r.added);
 }
 
 int deleteColumns(Invocation& in, std::vector<std::size_t> columns) {
-    CsvDocument& doc = loadForOutput(in);
+    CsvDocument& doc = in.loadForOutput();
     return finish(in, DeleteColumns(doc, columns, in.quote(), in.context()));
 }
 
 int columnOrder(Invocation& in) {
-    CsvDocument& doc = loadForOutput(in);
+    CsvDocument& doc = in.loadForOutput();
     // The list in display order, not sorted: "3,1,2" puts the third column first.
     const std::string text = in.value("--order", "");
     std::vector<std::size_t> order;
@@ -91,14 +85,14 @@ int columnOrder(Invocation& in) {
 }
 
 int copyOrMove(Invocation& in, bool move) {
-    CsvDocument& doc = loadForOutput(in);
+    CsvDocument& doc = in.loadForOutput();
     const std::size_t source = gridColumn(in, "--from"), target = gridColumn(in, "--to");
     return finish(in, move ? MoveColumn(doc, source, target, in.quote(), in.context())
                            : CopyColumn(doc, source, target, in.quote(), in.context()));
 }
 
 int joinColumns(Invocation& in) {
-    CsvDocument& doc = loadForOutput(in);
+    CsvDocument& doc = in.loadForOutput();
     JoinColumnsOptions options;
     options.first = gridColumn(in, "--first");
     options.second = gridColumn(in, "--second");
@@ -108,7 +102,7 @@ int joinColumns(Invocation& in) {
 }
 
 int editColumn(Invocation& in) {
-    CsvDocument& doc = loadForOutput(in);
+    CsvDocument& doc = in.loadForOutput();
     const std::size_t column = gridColumn(in, "--column");
     RowScope rows = RowScope::allRows();
     if (in.value("--rows"))
@@ -120,14 +114,14 @@ int editColumn(Invocation& in) {
 }
 
 int insertColumnNames(Invocation& in) {
-    CsvDocument& doc = loadForOutput(in);
+    CsvDocument& doc = in.loadForOutput();
     InsertColumnNames(doc, in.value("--prefix", doc.CaptionPrefix), in.quote());
     in.save();
     return 0;
 }
 
 int splitCommand(Invocation& in, const std::function<RewriteResult(CsvDocument&, std::size_t)>& run) {
-    CsvDocument& doc = loadForOutput(in);
+    CsvDocument& doc = in.loadForOutput();
     const std::size_t column = gridColumn(in, "--column");
     return finish(in, run(doc, column));
 }

@@ -1,6 +1,5 @@
 // The commands of the engine: inspect, convert, check and repair a file.
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -23,15 +22,12 @@ std::string separatorName(const std::string& s) {
 }
 
 int info(Invocation& in) {
-    const auto started = std::chrono::steady_clock::now();
     CsvDocument& doc = in.load();
-    const long long ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
     std::cout << "records: " << doc.Records.size() << "\n"
               << "columns: " << doc.ColumnCount << "\n"
               << "separator: " << jsonString(doc.Separator) << " (" << separatorName(doc.Separator) << ")\n"
               << "head lines: " << doc.HeadLines.size() * doc.HeadLinesHeld << "\n"
-              << TimeText("loaded in: ", ms) << "\n";
+              << TimeText("loaded in: ", in.loadMs()) << "\n";
     return 0;
 }
 
@@ -87,8 +83,7 @@ LineEnd lineEndArgument(const Invocation& in) {
 
 int save(Invocation& in) {
     const LineEnd lineEnd = lineEndArgument(in);
-    in.outputPath();  // fail on a missing -o before the load
-    CsvDocument& doc = in.load();
+    CsvDocument& doc = in.loadForOutput();
     if (auto to = in.value("--to-sep"))
         doc.ChosenSeparator = separatorArgument(*to);
     in.save(lineEnd);

@@ -27,8 +27,7 @@ std::vector<std::size_t> rowsArgument(Invocation& in, const CsvDocument& doc) {
 }
 
 int deleteRows(Invocation& in) {
-    in.outputPath();
-    CsvDocument& doc = in.load();
+    CsvDocument& doc = in.loadForOutput();
     DeleteRecords(doc, rowsArgument(in, doc), in.context());
     in.save();
     return 0;
@@ -45,26 +44,6 @@ int moveRows(Invocation& in) {
     return 0;
 }
 
-int editCell(Invocation& in) {
-    in.outputPath();
-    const long long row = in.integer("--row", 0, 1);
-    if (row == 0)
-        throw UsageError("option --row is required (a row number counted from 1)");
-    const std::size_t column = in.column("--col");
-    const auto text = in.value("--text");
-    if (!text)
-        throw UsageError("option --text is required");
-    CsvDocument& doc = in.load();
-    if (std::size_t(row) > doc.Records.size())
-        throw UsageError("row " + std::to_string(row) + " is past the last record (" +
-                         std::to_string(doc.Records.size()) + ")");
-    if (const auto error = EditCell(doc, std::size_t(row - 1), column, *text, in.quote()))
-        throw RunError("row " + std::to_string(row) + " has " + std::to_string(error->fieldCount) +
-                       " field(s), no column " + std::to_string(column + 1));
-    in.save();
-    return 0;
-}
-
 // A row number counted from 1 given with `name`, checked against the file
 // (`allowEnd`: one past the last row is fine too); counted from 0.
 std::size_t rowArgument(Invocation& in, const CsvDocument& doc, const std::string& name, bool allowEnd = false) {
@@ -76,6 +55,20 @@ std::size_t rowArgument(Invocation& in, const CsvDocument& doc, const std::strin
         throw UsageError("row " + std::to_string(row) + " is past the last record (" +
                          std::to_string(doc.Records.size()) + ")");
     return std::size_t(row - 1);
+}
+
+int editCell(Invocation& in) {
+    const std::size_t column = in.column("--col");
+    const auto text = in.value("--text");
+    if (!text)
+        throw UsageError("option --text is required");
+    CsvDocument& doc = in.loadForOutput();
+    const std::size_t row = rowArgument(in, doc, "--row");
+    if (const auto error = EditCell(doc, row, column, *text, in.quote()))
+        throw RunError("row " + std::to_string(row + 1) + " has " + std::to_string(error->fieldCount) +
+                       " field(s), no column " + std::to_string(column + 1));
+    in.save();
+    return 0;
 }
 
 // The record editor's write-back: --fields is a JSON array of the field texts.
@@ -110,8 +103,7 @@ int pasteRows(Invocation& in) {
 }
 
 int dragRow(Invocation& in) {
-    in.outputPath();
-    CsvDocument& doc = in.load();
+    CsvDocument& doc = in.loadForOutput();
     DragRecord(doc, rowArgument(in, doc, "--from"), rowArgument(in, doc, "--to"));
     in.save();
     return 0;

@@ -107,12 +107,8 @@ void ColumnEditPage::BtnEditColClick() {
     const auto column = std::size_t(CBColEdit->currentIndex());
     const std::string value = form_.encode(EditCol->text());
     RowScope rows = RowScope::allRows();
-    if (CBSelRows->isChecked()) {
-        std::vector<std::size_t> selected;
-        for (int r : form_.grid()->selectedRowList())
-            selected.push_back(std::size_t(r));
-        rows = RowScope::selectedRows(std::move(selected), RowScope::Walk::Collecting);
-    }
+    if (CBSelRows->isChecked())
+        rows = RowScope::selectedRows(form_.grid()->selectedRecords(), RowScope::Walk::Collecting);
     const QuoteSettings quote = quoteSettings(form_.settings());
     const EditColumnResult r = runOperation(form_, " editing column ...", [&](OperationContext& context) {
         return EditColumn(form_.document(), column, value, rows, quote, context);

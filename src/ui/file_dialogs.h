@@ -1,0 +1,48 @@
+#pragma once
+// The program's file dialogs: one list of file-type filters, the dialog memory
+// (folder, file name and filter index in section "Files" of the settings file,
+// under keys of each dialog's own), and a hook that answers in a dialog's place
+// (tests).
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace rivel {
+class IniFile;
+}
+
+namespace rivel::ui {
+
+// Gets the dialog's title and initial path; returns the chosen file or "" for Cancel.
+using FileDialogHook = std::function<QString(const QString& title, const QString& initial)>;
+
+// The keys one dialog remembers its folder, file name and filter index under.
+struct DialogMemoryKeys {
+    const char* folder;
+    const char* name;
+    const char* filter;
+};
+inline constexpr DialogMemoryKeys kOpenDialogKeys{"LOPnew", "LFNnew", "FInew"};
+inline constexpr DialogMemoryKeys kSaveDialogKeys{"SLOPnew", "SLFNnew", "SFInew"};
+
+// A file dialog with the program's filters, a detailed file list and the label
+// "my filter NOW": `save` asks for a name to write (`defaultSuffix` added to a
+// name without one), otherwise for an existing file. `filterIndex` is the
+// remembered filter, counted from 1; the chosen one goes to *chosenFilter. A
+// hook, when set, answers in its place. "" for Cancel.
+QString runFileDialog(QWidget* parent, bool save, const QString& title, const QString& initial, int filterIndex,
+                      int* chosenFilter, const FileDialogHook& hook, const QString& defaultSuffix = "csv");
+
+// Remembers the chosen `path` and `filterIndex` under `keys` and saves `ini`
+// (read again first, so what others wrote meanwhile stays).
+void rememberFileDialog(IniFile& ini, const QString& path, int filterIndex, const DialogMemoryKeys& keys);
+
+// The dialog with its memory: opens in the remembered folder with the remembered
+// name and filter (in `fallbackFolder` when none is remembered) and, on OK,
+// remembers the choice. "" for Cancel.
+QString runRememberedFileDialog(QWidget* parent, IniFile& ini, bool save, const QString& title,
+                                const DialogMemoryKeys& keys, const QString& fallbackFolder,
+                                const FileDialogHook& hook, const QString& defaultSuffix = "csv");
+
+}  // namespace rivel::ui
