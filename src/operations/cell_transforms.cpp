@@ -1,0 +1,237 @@
+#include "operations/cell_transforms.h"
+
+#include <algorithm>
+
+#include "core/new_csv.h"
+#include "core/text_utils.h"
+
+namespace rivel {
+
+namespace {
+
+// The commands that change one column in all or the selected rows.
+RewriteResult RewriteOneColumn(CsvDocument& doc, const RowScope& rows, const QuoteSettings& quote,
+                               const FieldRule& rule, OperationContext& context) {
+    InPlaceOptions in;
+    in.rows = rows;
+    return RewriteFieldsInPlace(doc, in, quote, RecordSpan::OwnFields, {}, Misfit::RecordLevel, rule, context);
+}
+
+// The grid positions a ColumnScope selects (AllColumns: every grid column).
+std::vector<std::size_t> GridPositions(const ColumnScope& columns, std::size_t gridColumns) {
+    std::vector<std::size_t> positions;
+    for (std::size_t p = 0; p < gridColumns; ++p)
+        if (columns.selected(p, gridColumns))
+            positions.push_back(p);
+    return positions;
+}
+
+// Only the frame of a command: the undo copy and the modified flag.
+RewriteResult FrameOnly(CsvDocument& doc) {
+    doc.TakeUndoCopy();
+    doc.markModified();
+    RewriteResult r;
+    r.ran = true;
+    return r;
+}
+
+// The commands that change the fields at `positions` and write the grid's columns.
+RewriteResult RewriteGridColumns(CsvDocument& doc, Misfit misfit, const QuoteSettings& quote, const FieldRule& rule,
+                                 OperationContext& context) {
+    InPlaceOptions in;
+    in.stop = StopEffect::KeepDone;
+    return RewriteFieldsInPlace(doc, in, quote, RecordSpan::GridColumns, {}, misfit, rule, context);
+}
+
+// Every record rewritten as a whole line, with nothing to report and no columns set up.
+RewriteResult RewriteLines(CsvDocument& doc, bool changesColumns, const LineRule& rule, OperationContext& context) {
+    InPlaceOptions in;
+    in.clearsErrorList = false;
+    in.changesColumns = changesColumns;
+    return RewriteInPlace(doc, in, rule, context);
+}
+
+}  // namespace
+
+RowScope ConsumingRows(const std::optional<std::vector<std::size_t>>& selected) {
+    return selected ? RowScope::selectedRows(*selected, RowScope::Walk::Consuming) : RowScope::allRows();
+}
+
+RewriteResult AddPrefixOrSuffix(CsvDocument& doc, std::size_t column, const std::string& value, bool prefix,
+                                const RowScope& rows, const QuoteSettings& quote, OperationContext& context) {
+    if (value.empty())
+        return refused(kNothingToAdd);
+    return RewriteOneColumn(doc, rows, quote, [&](RecordFields& f) {
+        const std::string_view field = f[column];
+        std::string& out = f.replace(column);
+        if (prefix)
+            out.append(value).append(field);
+        else
+            out.append(field).append(value);
+    }, context);
+}
+
+RewriteResult AddPrefixAndSuffix(CsvDocument& doc, std::size_t column, const std::string& prefix,
+                                 const std::string& suffix, const RowScope& rows, const QuoteSettings& quote,
+                                 OperationContext& context) {
+    if (prefix.empty() || suffix.empty())
+        return refused(kNothingToAdd);
+    return RewriteOneColumn(doc, rows, quote, [&](RecordFields& f) {
+        const std::string_view field = f[column];
+        f.replace(column).append(prefix).append(field).append(suffix);
+    }, context);
+}
+
+RewriteResult InsertChars(CsvDocument& doc, std::size_t column, const std::string& value, std::size_t position,
+                          const RowScope& rows, const Encoding& encoding, const QuoteSettings& quote,
+                          OperationContext& context) {
+    if (value.empty())
+        return refused(kNothingToAdd);
+    RowScope scope = rows;
+    if (scope.kind == RowScope::Kind::AllRows && doc.UseStartRowAsCaptions)
+        scope.skipFirstRecord = true;
+    return RewriteOneColumn(doc, scope, quote, [&](RecordFields& f) {
+        f.replace(column) = InsertCharsAt(f[column], value, position, encoding);
+    }, context);
+}
+
+RewriteResult MoveSign(CsvDocument& doc, std::size_t column, SignMove direction, std::size_t spaces,
+                       const QuoteSettings& quote, OperationContext& context) {
+    return RewriteOneColumn(doc, RowScope::allRows(), quote, [&](RecordFields& f) {
+        f.replace(column) = MoveSignText(f[column], direction, spaces);
+    }, context);
+}
+
+RewriteResult RemoveSpaces(CsvDocument& doc, TrimSide side, const QuoteSettings& quote, OperationContext& context) {
+    QuoteSettings untrimmed = quote;
+    untrimmed.trim = false;
+    InPlaceOptions in;
+    in.clearsErrorList = false;
+    return RewriteFieldsInPlace(doc, in, untrimmed, RecordSpan::OwnFields, {}, Misfit::RecordLevel,
+                                [side](RecordFields& f) {
+                                    for (std::size_t i = 0; i < f.count(); ++i)
+                                        f.set(i, TrimSpaces(f[i], side));
+                                },
+                                context);
+}
+
+RewriteResult ProperStrings(CsvDocument& doc, const ProperOptions& options, const Encoding& encoding,
+                            const QuoteSettings& quote, OperationContext& context) {
+    const std::size_t grid = doc.ColumnCount;
+    const bool everyField = options.columns.kind == ColumnScope::Kind::AllColumns;
+    if (!everyField && GridPositions(options.columns, grid).empty())
+        return refused(kSelectSomeColumns);
+    InPlaceOptions in;
+    in.rows = options.rows;
+    in.rows.walk = RowScope::Walk::Collecting;
+    in.clearsErrorList = false;
+    return RewriteFieldsInPlace(doc, in, quote, RecordSpan::OwnFields, {}, Misfit::RecordLevel,
+                                [&, grid, everyField](RecordFields& f) {
+                                    for (std::size_t p = 0; p < f.count(); ++p)
+                                        if (options.columns.selected(p, grid, everyField))
+                                            f.replace(p) = ProperText(f[p], options.letterCase, options.delimiters,
+                                                                      encoding);
+                                },
+                                context);
+}
+
+RewriteResult DeleteCharacters(CsvDocument& doc, const ColumnScope& columns, CutEnd end, std::size_t count,
+                               const Encoding& encoding, const QuoteSettings& quote, OperationContext& context) {
+    const std::vector<std::size_t> positions = GridPositions(columns, doc.ColumnCount);
+    if (positions.empty())
+        return FrameOnly(doc);
+    return RewriteGridColumns(doc, Misfit::RecordLevel, quote, [&](RecordFields& f) {
+        for (std::size_t p : positions)
+            f.set(p, DeleteChars(f[p], end, count, encoding));
+    }, context);
+}
+
+RewriteResult DeleteLeadingZerosIn(CsvDocument& doc, const ColumnScope& columns, const QuoteSettings& quote,
+                                   OperationContext& context) {
+    const std::vector<std::size_t> positions = GridPositions(columns, doc.ColumnCount);
+    return RewriteGridColumns(doc, Misfit::RecordLevel, quote, [&](RecordFields& f) {
+        for (std::size_t p : positions)
+            f.set(p, DeleteLeadingZeros(f[p]));
+    }, context);
+}
+
+RewriteResult AddLeadingZerosIn(CsvDocument& doc, const ColumnScope& columns, std::size_t width,
+                                const Encoding& encoding, const QuoteSettings& quote, OperationContext& context) {
+    const std::vector<std::size_t> positions = GridPositions(columns, doc.ColumnCount);
+    if (positions.empty())
+        return FrameOnly(doc);
+    // With checked columns a record lacking a field is written with the fields it has.
+    const Misfit misfit =
+        columns.kind == ColumnScope::Kind::CheckedColumns ? Misfit::FieldLevelReported : Misfit::RecordLevel;
+    return RewriteGridColumns(doc, misfit, quote, [&](RecordFields& f) {
+        for (std::size_t p : positions)
+            if (f.has(p))
+                f.replace(p) = AddLeadingZeros(f[p], width, encoding);
+    }, context);
+}
+
+ColumnMeasure MeasureColumn(const CsvDocument& doc, std::size_t column, const Encoding& encoding,
+                            OperationContext& context) {
+    ColumnMeasure m;
+    NewCSV split;
+    split.setSeparator(doc.Separator);
+    const std::size_t total = doc.Records.size();
+    for (std::size_t k = 0; k < total; ++k) {
+        if (context.tick(k, total)) {
+            m.stopped = true;
+            break;
+        }
+        split.split(doc.Records[k]);
+        if (column >= split.fieldCount())
+            break;  // the values found so far stand
+        const std::size_t length = encoding.charCount(split.field(column));
+        m.shortest = std::min(m.shortest, length);
+        m.longest = std::max(m.longest, length);
+    }
+    context.clearStop();
+    return m;
+}
+
+std::optional<std::size_t> GetZerosFieldWidth(const CsvDocument& doc, const ColumnScope& columns,
+                                              const Encoding& encoding, OperationContext& context) {
+    const std::vector<std::size_t> positions = GridPositions(columns, doc.ColumnCount);
+    if (columns.kind != ColumnScope::Kind::CheckedColumns || positions.size() != 1)
+        return 1;
+    const ColumnMeasure m = MeasureColumn(doc, positions[0], encoding, context);
+    if (m.stopped)
+        return std::nullopt;
+    return std::max<std::size_t>(m.longest, 1);
+}
+
+std::string SeparatorInReplaceText(const std::string& separator) {
+    return "Don't use the current separator [" + separator + "] to replace";
+}
+
+RewriteResult GlobalReplace(CsvDocument& doc, const std::string& search, const std::string& replacement,
+                            bool caseSensitive, const Encoding& encoding, OperationContext& context) {
+    if (search.empty())
+        return refused(kNothingToDo);
+    if (search.find(doc.Separator) != std::string::npos || replacement.find(doc.Separator) != std::string::npos)
+        return refused(SeparatorInReplaceText(doc.Separator), true);
+    return RewriteLines(doc, false, [&](std::size_t, std::string_view line, std::string& out) {
+        out = caseSensitive ? ReplaceAll(line, search, replacement)
+                            : ReplaceAllText(line, search, replacement, encoding);
+        return true;
+    }, context);
+}
+
+RewriteResult ConvertOemToAnsi(CsvDocument& doc, OperationContext& context) {
+    return RewriteLines(doc, true, [](std::size_t, std::string_view line, std::string& out) {
+        out = OemToAnsi(line);
+        return true;
+    }, context);
+}
+
+RewriteResult ConvertAnsiToOem(CsvDocument& doc, OperationContext& context) {
+    return RewriteLines(doc, true, [](std::size_t, std::string_view line, std::string& out) {
+        out = AnsiToOem(line);
+        return true;
+    }, context);
+}
+
+}  // namespace rivel
