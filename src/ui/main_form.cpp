@@ -1,37 +1,22 @@
-// The main window's core: creation in the start-up order, the UI state and
-// its enable rules, the long-operation frame, and the document's window side.
+// The main window's core: creation in the start-up order, the connections of
+// its own commands, and its events (hints, keys, drops, show and close).
 #include "ui/main_form.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QGroupBox>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QMenu>
 #include <QMimeData>
-#include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QSpinBox>
 #include <QSplitter>
-#include <QStackedWidget>
 #include <QStatusTipEvent>
-#include <QTabWidget>
 #include <QTimer>
-#include <QToolBar>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include "files/locate_settings.h"
 #include "operations/rewrite.h"
@@ -42,18 +27,6 @@
 #include "ui/resources.h"
 
 namespace rivel::ui {
-
-namespace {
-
-// Enables a control given as an action or a widget.
-void setControlEnabled(QObject* control, bool on) {
-    if (auto* a = qobject_cast<QAction*>(control))
-        a->setEnabled(on);
-    else if (auto* w = qobject_cast<QWidget*>(control))
-        w->setEnabled(on);
-}
-
-}  // namespace
 
 MainForm::MainForm(QWidget* parent) : MainForm(MainFormOptions{}, parent) {}
 
@@ -186,279 +159,6 @@ void MainForm::init(const MainFormOptions& options) {
 QString MainForm::iniPath() const { return QString::fromStdString(iniFile_); }
 QString MainForm::historyPath() const { return QString::fromStdString(historyFile_); }
 QString MainForm::iniFolder() const { return QString::fromStdString(iniFolder_); }
-
-void MainForm::addBrowseOnly(QObject* control) {
-    browseOnly_.emplace_back(control);
-    setControlEnabled(control, state_ == TUiState::Browse);
-}
-
-// ------------------------------------------------------------ UI state
-
-void MainForm::SetUiState(TUiState state) {
-    state_ = state;
-    statePanel_->setText(uiStateText(state));
-    ActExit->setEnabled(state != TUiState::Busy);
-    ActStop->setVisible(state == TUiState::Busy);
-    const bool browse = state == TUiState::Browse;
-    QObject* const fixed[] = {ActAppendFile, ActMergeFile, ActOpenCurrentFile, ActExport, ActSaveFile,
-                              ActSaveAsFile, ActSaveUnix, ActSaveMac, ActSaveDos, ActCloseFile, ActSaveFixed,
-                              ActSaveFixedCurrent, ActCheckFile, ActRepairFile, ActColSearch, ActFont, ActEditor,
-                              ActMoveToTop, ActMoveToBottom, ActEditRecord, ActInsertRecord, ActAddRecord,
-                              ActDeleteRecords, ActDeleteFiltered, ActCopyRecords, ActAddColumn,
-                              ActDeleteSelectedColumns, ActSaveColumnWidths, editMenu->menuAction(), BtnEdit,
-                              BtnInsert, BtnAdd, BtnDelete, GBEditDate, tree_, LBGoColumn, infoStrip_};
-    for (QObject* o : fixed)
-        setControlEnabled(o, browse);
-    ActRefresh->setEnabled(browse && doc_.isOpen());
-    for (const QPointer<QObject>& o : browseOnly_)
-        setControlEnabled(o.data(), browse);
-    for (int i = 1; i < pages_->count(); ++i)
-        pages_->setTabEnabled(i, browse);
-    setGridBackground(colorFromSetting(settings_.BGColor, QColor(0xFF, 0xFF, 0xE1)));
-}
-
-void MainForm::setGridBackground(const QColor& color) {
-    QPalette pal = grid_->viewport()->palette();
-    pal.setColor(QPalette::Base, color);
-    grid_->viewport()->setPalette(pal);
-    grid_->viewport()->update();
-}
-
-// ------------------------------------------------------------ the long-operation frame
-
-int MainForm::progressPercent(std::size_t done, std::size_t total) {
-    if (total == 0)
-        return 0;
-    // Exact integer rounding: q remainder r of done*100/total; a half goes to the even neighbour.
-    const unsigned long long scaled = static_cast<unsigned long long>(done) * 100ULL;
-    unsigned long long q = scaled / total;
-    const unsigned long long r = scaled % total;
-    if (2 * r > total || (2 * r == total && (q & 1)))
-        ++q;
-    return int(q);
-}
-
-void MainForm::ShowProgress(ProgressKind kind, const QString& text) {
-    switch (kind) {
-    case pkStart:
-        gaugeCaption_ = text;
-        gauge_->setFormat(text.isEmpty() ? QStringLiteral("%p%") : text + QStringLiteral("  %p%"));
-        gauge_->setValue(0);
-        panel5_->setCurrentWidget(gauge_);
-        break;
-    case pkEnd:
-        gaugeCaption_.clear();
-        gauge_->setValue(0);
-        textPanel_->clear();
-        textPanel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        panel5_->setCurrentWidget(textPanel_);
-        break;
-    case pkBusyBarOn: busyBar_->show(); break;
-    case pkBusyBarOff: busyBar_->hide(); break;
-    }
-}
-
-void MainForm::SetProgressPercent(std::size_t done, std::size_t total) {
-    gauge_->setValue(progressPercent(done, total));
-}
-
-void MainForm::SetStatusText(const QString& text) {
-    panel5_->setCurrentWidget(textPanel_);
-    textPanel_->setText(text);
-}
-
-QString MainForm::countLabelText(std::size_t total, std::size_t columns, std::size_t selected, int selectedRow) {
-    if (total == 0)
-        return QStringLiteral(" ");
-    return QStringLiteral("  %1 x %2 [%3][%4]  ")
-        .arg(total)
-        .arg(columns)
-        .arg(selected)
-        .arg(selected == 1 ? selectedRow + 1 : 0);
-}
-
-void MainForm::UpdateCountLabel(std::size_t total) {
-    const std::size_t selected = grid_->selectedRowCount();
-    countLabel_->setText(countLabelText(total, doc_.ColumnCount, selected, grid_->firstSelectedRow()));
-    countLabel_->adjustSize();
-}
-
-void MainForm::UpdateCountLabel() { UpdateCountLabel(doc_.ColumnCount == 0 ? 0 : doc_.Records.size()); }
-
-void MainForm::SetTimeText(const QString& text) { timeLabel_->setText(text); }
-
-void MainForm::ReportOperationError(bool restoreUndo) {
-    MessageBoxes::error(this, QStringLiteral("An Error occurred.\r\n\r\nPlease run [File][Check CSV Files] to see "
-                                             "if your file is corrupted,\r\nif corrupted then run [Edit][Repair CSV "
-                                             "File]."));
-    ShowProgress(pkEnd);
-    if (restoreUndo) {
-        FreezeGrid();
-        doc_.Undo();
-        ThawGrid();
-    }
-    SetUiState(TUiState::Browse);
-    UpdateCountLabel();
-    while (hourglassDepth_ > 0)
-        EndHourglass();
-}
-
-void MainForm::ClearErrorList() { errorList_.clear(); }
-void MainForm::AddErrorLine(const QString& line) { errorList_ << line; }
-
-void MainForm::ShowErrorList() {
-    if (errorList_.isEmpty())
-        return;
-    // The text form shows the list once it exists; until then a plain read-only window.
-    QStringList lines = errorList_;
-    lines.prepend(QStringLiteral("Errors found in: ") + QString::fromStdString(doc_.FileName));
-    if (!errorDialog_) {
-        auto* dialog = new QDialog(this);
-        dialog->setWindowTitle("Text Form");
-        dialog->resize(640, 400);
-        auto* layout = new QVBoxLayout(dialog);
-        auto* text = new QPlainTextEdit(dialog);
-        text->setObjectName("ErrorListText");
-        text->setReadOnly(true);
-        text->setLineWrapMode(QPlainTextEdit::NoWrap);
-        layout->addWidget(text);
-        errorDialog_ = dialog;
-    }
-    errorDialog_->findChild<QPlainTextEdit*>("ErrorListText")->setPlainText(lines.join('\n'));
-    errorDialog_->show();
-    errorDialog_->raise();
-}
-
-// A frozen grid is not told about row changes until it thaws. It still
-// repaints (a window uncovered during an operation must not show garbage),
-// but outside Browse it paints empty rows, so it never reads the records an
-// operation is changing.
-void MainForm::FreezeGrid() { ++freezeDepth_; }
-
-void MainForm::ThawGrid() {
-    if (freezeDepth_ == 0)
-        return;
-    if (--freezeDepth_ == 0)
-        RefreshRows();
-}
-
-void MainForm::RefreshRows() {
-    // The row count may have changed: reset the model, keeping the scroll position and the current row.
-    const int scroll = grid_->verticalScrollBar()->value();
-    const int hscroll = grid_->horizontalScrollBar()->value();
-    const int current = grid_->currentIndex().row();
-    grid_->csvModel()->reset();
-    const int rows = grid_->csvModel()->rowCount();
-    if (current >= 0 && current < rows)
-        grid_->selectionModel()->setCurrentIndex(grid_->csvModel()->index(current, 0), QItemSelectionModel::NoUpdate);
-    grid_->verticalScrollBar()->setValue(scroll);
-    grid_->horizontalScrollBar()->setValue(hscroll);
-}
-
-void MainForm::RefreshColumns() { FinishColumnChange(doc_); }
-
-void MainForm::BeginHourglass() {
-    ++hourglassDepth_;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-void MainForm::EndHourglass() {
-    if (hourglassDepth_ == 0)
-        return;
-    --hourglassDepth_;
-    QApplication::restoreOverrideCursor();
-}
-
-QString MainForm::statusText() const { return textPanel_->text(); }
-bool MainForm::gaugeShown() const { return panel5_->currentWidget() == gauge_; }
-int MainForm::gaugeValue() const { return gauge_->value(); }
-QString MainForm::gaugeCaption() const { return gaugeCaption_; }
-bool MainForm::busyBarShown() const { return !busyBar_->isHidden(); }
-QString MainForm::countLabel() const { return countLabel_->text(); }
-QString MainForm::timeText() const { return timeLabel_->text(); }
-QString MainForm::stateText() const { return statePanel_->text(); }
-QString MainForm::separatorStatusText() const { return separatorPanel_->text(); }
-bool MainForm::modifiedGlyphRed() const { return glyphRed_; }
-
-// ------------------------------------------------------------ the document's window side
-
-std::string MainForm::separatorGroupValue(const std::string&) { return ReadSeparator(); }
-
-void MainForm::separatorSelected(const std::string& separator) { SelectSeparator(separator); }
-
-void MainForm::fileNameChanged(const std::string& name, bool modified) {
-    setWindowTitle(QStringLiteral("Rivel ") + QString::fromStdString(name));
-    ActRefresh->setEnabled(state_ == TUiState::Browse && name != kNoFile);
-    MIRefresh->setEnabled(name != kNoFile);
-    glyphRed_ = modified;
-    glyph_->setPixmap(statusGlyph(modified));
-}
-
-void MainForm::columnsSetUp() {
-    UpdateCountLabel(0);
-    gridStack_->setCurrentIndex(1);  // "Moment I am busy ..." while the columns are rebuilt
-    updateColumnWidthsFromSettings();
-    grid_->setShowGrid(settings_.GL);
-    refillGoColumnList();
-    grid_->scrollToTop();
-    if (doc_.ColumnCount > 0 && !doc_.Records.empty()) {
-        grid_->selectOnlyRow(0);
-        if (grid_->isVisible())
-            grid_->setFocus();
-    }
-    SetUiState(doc_.EmptyFileLoaded || doc_.ColumnCount == 0 ? TUiState::Inactive : TUiState::Browse);
-    UpdateCountLabel();
-    gridStack_->setCurrentIndex(0);
-}
-
-void MainForm::updateColumnWidthsFromSettings() {
-    const MainSettings& s = settings_;
-    grid_->rebuildColumns(
-        [&s](int c) {
-            if (s.lcolwidth)
-                return std::size_t(c) < s.widths.size() ? s.widths[std::size_t(c)] : 150;
-            return s.colwidth;
-        },
-        s.lsetcolwidth ? s.iCW : 0, s.colwidth);
-}
-
-void MainForm::captionsChanged() {
-    if (doc_.ColumnCount > 0)
-        emit grid_->csvModel()->headerDataChanged(Qt::Horizontal, 0, int(doc_.ColumnCount) - 1);
-    refillGoColumnList();
-}
-
-// The jump panel's column list and every column picker get the captions.
-void MainForm::refillGoColumnList() {
-    LBGoColumn->clear();
-    for (const std::string& caption : doc_.ColumnCaptions)
-        LBGoColumn->addItem(decode(caption));
-    for (auto& hook : columnsChanged)
-        hook();
-}
-
-void MainForm::rowCountChanged() {
-    if (freezeDepth_ == 0)
-        RefreshRows();
-    UpdateCountLabel();
-}
-
-void MainForm::undoAvailabilityChanged(bool available) { ActUndo->setEnabled(available); }
-
-void MainForm::UndoCommand() {
-    if (state_ != TUiState::Browse)
-        return;
-    if (!doc_.UndoArmed) {
-        MessageBoxes::information(this, QStringLiteral("Nothing to Undo"));
-        return;
-    }
-    SetUiState(TUiState::Working);
-    BeginHourglass();
-    doc_.Undo();
-    UpdateCountLabel();
-    EndHourglass();
-    SetUiState(TUiState::Browse);
-}
 
 // ------------------------------------------------------------ events
 

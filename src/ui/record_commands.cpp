@@ -14,14 +14,14 @@
 #include "files/dialog_memory.h"
 #include "files/ini_file.h"
 #include "files/settings.h"
-#include "ui/about_unit.h"
+#include "ui/about_window.h"
 #include "ui/csv_list_view.h"
-#include "ui/edit_add_unit.h"
+#include "ui/record_editor.h"
 #include "ui/file_dialogs.h"
 #include "ui/main_form.h"
 #include "ui/message_boxes.h"
-#include "ui/new_file_unit.h"
-#include "ui/rvl_mru.h"
+#include "ui/new_file_window.h"
+#include "ui/recent_files_list.h"
 #include "ui/ui_context.h"
 
 namespace rivel::ui {

@@ -13,12 +13,12 @@
 
 #include "files/ini_file.h"
 #include "ui/csv_list_view.h"
-#include "ui/edit_add_unit.h"
+#include "ui/record_editor.h"
 #include "ui/main_form.h"
 #include "ui/message_boxes.h"
-#include "ui/new_file_unit.h"
+#include "ui/new_file_window.h"
 #include "ui/record_commands.h"
-#include "ui/rvl_mru.h"
+#include "ui/recent_files_list.h"
 #include "window_fixture.h"
 
 using namespace rivel;

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "files/ini_file.h"
-#include "ui/edit_add_unit.h"
+#include "ui/record_editor.h"
 #include "ui/message_boxes.h"
 
 using namespace rivel;

@@ -13,7 +13,7 @@
 #include "files/settings.h"
 #include "operations/column_structure.h"
 #include "ui/csv_list_view.h"
-#include "ui/hstcbo.h"
+#include "ui/history_combo_box.h"
 #include "ui/pages/column_edit_page.h"
 #include "ui/pages/column_pickers.h"
 #include "ui/pages/join_split_page.h"

@@ -8,9 +8,9 @@
 #include <QtTest>
 
 #include "files/ini_file.h"
-#include "ui/about_unit.h"
+#include "ui/about_window.h"
 #include "ui/message_boxes.h"
-#include "ui/new_file_unit.h"
+#include "ui/new_file_window.h"
 
 using namespace rivel;
 using namespace rivel::ui;
@@ -109,4 +109,4 @@ private slots:
 };
 
 QTEST_MAIN(NewFileTest)
-#include "new_file_test.moc"
+#include "new_file_window_test.moc"

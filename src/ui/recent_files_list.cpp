@@ -1,4 +1,4 @@
-#include "ui/rvl_mru.h"
+#include "ui/recent_files_list.h"
 
 #include <QAction>
 #include <QFileInfo>

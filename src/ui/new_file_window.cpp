@@ -1,4 +1,4 @@
-#include "ui/new_file_unit.h"
+#include "ui/new_file_window.h"
 
 #include <QFileInfo>
 #include <QFormLayout>

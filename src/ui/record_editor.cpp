@@ -1,4 +1,4 @@
-#include "ui/edit_add_unit.h"
+#include "ui/record_editor.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include <QtTest>
 
 #include "files/ini_file.h"
-#include "ui/hstcbo.h"
+#include "ui/history_combo_box.h"
 
 using namespace rivel;
 using namespace rivel::ui;
@@ -103,4 +103,4 @@ private slots:
 };
 
 QTEST_MAIN(HistoryTest)
-#include "history_test.moc"
+#include "history_combo_box_test.moc"

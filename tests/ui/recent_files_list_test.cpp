@@ -7,7 +7,7 @@
 
 #include "files/ini_file.h"
 #include "ui/message_boxes.h"
-#include "ui/rvl_mru.h"
+#include "ui/recent_files_list.h"
 
 using namespace rivel;
 using namespace rivel::ui;
@@ -156,4 +156,4 @@ private slots:
 };
 
 QTEST_MAIN(MruTest)
-#include "mru_test.moc"
+#include "recent_files_list_test.moc"

@@ -1,4 +1,4 @@
-#include "ui/hstcbo.h"
+#include "ui/history_combo_box.h"
 
 #include <QLineEdit>
 #include <QSignalBlocker>
