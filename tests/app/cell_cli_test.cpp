@@ -94,3 +94,36 @@ TEST(CellCli, FieldWidthAndErrors) {
 
 }  // namespace
 }  // namespace rivel
+
+namespace rivel {
+namespace {
+
+TEST(DateCli, ChangeDate) {
+    TempDir dir;
+    const auto in = dir.write("in.csv", "Day,At\r\n5.3.2010,03/05/10 2:30 pm\r\n5-3,x\r\n");
+    const struct {
+        std::vector<std::string> args;
+        std::string want;
+    } cases[] = {
+        {{"--pattern", "dd-mm-yyyy hh:nn", "--today", "2026-06-15"},
+         "Day,At\r\n05-03-2010 00:00,03-05-2010 14:30\r\n05-03-2026 00:00,x\r\n"},
+        {{"--order", "mdy", "--pattern", "yyyy/mm/dd", "--columns", "2", "--captions", "--today", "2026-06-15"},
+         "Day,At\r\n5.3.2010,2010/03/05\r\n5-3,x\r\n"},
+        {{"--pattern", "d mmmm", "--locale", "C", "--columns", "1", "--today", "2026-06-15"},
+         "Day,At\r\n5 March,03/05/10 2:30 pm\r\n5 March,x\r\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"change-date", in};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), {"-o", dir.file("out.csv")});
+        const auto r = runCli(args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(readFile(dir.file("out.csv")), c.want) << c.args[1];
+    }
+    EXPECT_EQ(runCli({"change-date", in, "--today", "2026-13-01", "-o", dir.file("x.csv")}).exitCode, 2);
+    EXPECT_EQ(runCli({"change-date", in, "--order", "ydm", "-o", dir.file("x.csv")}).exitCode, 2);
+    EXPECT_EQ(runCli({"change-date", in, "--locale", "xx_NOWHERE", "-o", dir.file("x.csv")}).exitCode, 2);
+}
+
+}  // namespace
+}  // namespace rivel

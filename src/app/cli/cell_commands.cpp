@@ -3,7 +3,7 @@
 // OEM/ANSI conversions.
 #include <iostream>
 
-#include "app/cli/cli.h"
+#include "app/cli/cell_options.h"
 #include "operations/cell_transforms.h"
 #include "operations/column_structure.h"
 
@@ -24,33 +24,10 @@ std::size_t oneColumn(Invocation& in) {
     return c;
 }
 
-// --columns as the checked items of a check list; all columns without it.
-ColumnScope columnScope(Invocation& in) {
-    if (!in.value("--columns"))
-        return ColumnScope::allColumns();
-    const CsvDocument& doc = in.document();
-    std::vector<bool> mask(doc.ColumnCount);
-    for (std::size_t c : in.numberList("--columns")) {
-        if (auto refusal = CheckColumn(doc, c))
-            throw UsageError("--columns: " + *refusal);
-        mask[c] = true;
-    }
-    return ColumnScope::checkedColumns(std::move(mask));
-}
-
 std::optional<std::vector<std::size_t>> selectedRows(Invocation& in) {
     if (!in.value("--rows"))
         return std::nullopt;
     return in.numberList("--rows");
-}
-
-Encoding encoding(Invocation& in) {
-    if (!in.value("--code-page"))
-        return Encoding::utf8();
-    const long long page = in.integer("--code-page", 0, 1);
-    if (auto e = Encoding::codePage(int(page)))
-        return *e;
-    throw UsageError("--code-page " + std::to_string(page) + " is no single-byte code page this system knows");
 }
 
 std::size_t count(Invocation& in, const std::string& option, long long def, long long min, long long max) {
@@ -112,7 +89,7 @@ TrimSide trimSide(Invocation& in) {
 
 int fieldWidth(Invocation& in) {
     const CsvDocument& doc = in.load();
-    const auto width = GetZerosFieldWidth(doc, columnScope(in), encoding(in), in.context());
+    const auto width = GetZerosFieldWidth(doc, columnScopeOption(in), encodingOption(in), in.context());
     std::cout << width.value_or(1) << "\n";
     return 0;
 }
@@ -139,7 +116,7 @@ const CommandRegistration registrations[] = {
                          rewrite([](Invocation& in, CsvDocument& doc) {
                              return InsertChars(doc, oneColumn(in), in.value("--value", ""),
                                                 count(in, "--pos", 1, 1, 100000000), ConsumingRows(selectedRows(in)),
-                                                encoding(in), in.quote(), in.context());
+                                                encodingOption(in), in.quote(), in.context());
                          })}},
     CommandRegistration{{"move-sign", "move a leading + or - to the back (or a trailing one to the front)",
                          "FILE --column C -o OUT",
@@ -163,11 +140,11 @@ const CommandRegistration registrations[] = {
                              ProperOptions options;
                              options.letterCase = letterCase(in);
                              options.delimiters = in.value("--delimiters", " \"");
-                             options.columns = columnScope(in);
+                             options.columns = columnScopeOption(in);
                              if (in.value("--rows"))
                                  options.rows =
                                      RowScope::selectedRows(in.numberList("--rows"), RowScope::Walk::Collecting);
-                             return ProperStrings(doc, options, encoding(in), in.quote(), in.context());
+                             return ProperStrings(doc, options, encodingOption(in), in.quote(), in.context());
                          })}},
     CommandRegistration{{"delete-chars", "delete the first or last N characters of fields",
                          "FILE (--first N | --last N) -o OUT",
@@ -178,19 +155,19 @@ const CommandRegistration registrations[] = {
                              if (last == in.value("--first").has_value())
                                  throw UsageError("give one of --first N and --last N");
                              const std::string option = last ? "--last" : "--first";
-                             return DeleteCharacters(doc, columnScope(in), last ? CutEnd::Last : CutEnd::First,
-                                                     count(in, option, 1, 1, 100000000), encoding(in), in.quote(),
+                             return DeleteCharacters(doc, columnScopeOption(in), last ? CutEnd::Last : CutEnd::First,
+                                                     count(in, option, 1, 1, 100000000), encodingOption(in), in.quote(),
                                                      in.context());
                          })}},
     CommandRegistration{{"delete-zeros", "delete the leading zeros of fields", "FILE -o OUT", {kColumns},
                          rewrite([](Invocation& in, CsvDocument& doc) {
-                             return DeleteLeadingZerosIn(doc, columnScope(in), in.quote(), in.context());
+                             return DeleteLeadingZerosIn(doc, columnScopeOption(in), in.quote(), in.context());
                          })}},
     CommandRegistration{{"add-zeros", "put zeros in front of fields shorter than a width", "FILE --width N -o OUT",
                          {{"--width", "N", "new field width in characters"}, kColumns, kCodePage},
                          rewrite([](Invocation& in, CsvDocument& doc) {
-                             return AddLeadingZerosIn(doc, columnScope(in), count(in, "--width", 1, 1, 100000000),
-                                                      encoding(in), in.quote(), in.context());
+                             return AddLeadingZerosIn(doc, columnScopeOption(in), count(in, "--width", 1, 1, 100000000),
+                                                      encodingOption(in), in.quote(), in.context());
                          })}},
     CommandRegistration{{"field-width", "print the longest length of the one listed column", "FILE --columns C",
                          {kColumns, kCodePage}, fieldWidth}},
@@ -201,7 +178,7 @@ const CommandRegistration registrations[] = {
                           {"--case-sensitive", "", "letter case must match"}, kCodePage},
                          rewrite([](Invocation& in, CsvDocument& doc) {
                              return GlobalReplace(doc, in.value("--search", ""), in.value("--replace", ""),
-                                                  in.flag("--case-sensitive"), encoding(in), in.context());
+                                                  in.flag("--case-sensitive"), encodingOption(in), in.context());
                          })}},
     CommandRegistration{{"oem-to-ansi", "recode the records from CP850 to Windows-1252", "FILE -o OUT", {},
                          rewrite([](Invocation& in, CsvDocument& doc) { return ConvertOemToAnsi(doc, in.context()); })}},
