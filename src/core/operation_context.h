@@ -33,6 +33,16 @@ public:
         return stop_;
     }
 
+    // Call while the records are worked on elsewhere and none is done yet:
+    // yields when a time slice has passed. Returns true once a stop was requested.
+    bool waiting(std::size_t done, std::size_t total) {
+        if (!everyRecord_ && sliceElapsed()) {
+            yield(done, total);
+            lastYield_ = Clock::now();
+        }
+        return stop_;
+    }
+
     void requestStop() { stop_ = true; }
     void clearStop() { stop_ = false; }
     bool stopRequested() const { return stop_; }

@@ -62,6 +62,7 @@ public:
     // the bytes it owns may then be added with pushView/insertView.
     void adoptBuffer(std::shared_ptr<const void> owner);
     void pushView(std::string_view view) { lines_.push_back(view); }
+    void setView(std::size_t i, std::string_view view) { lines_[i] = view; }
     void insertView(std::size_t i, std::string_view view);
 
     // Appends `other`'s records, sharing its buffers (no bytes are copied).

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "core/line_scan.h"
+#include "core/record_chunks.h"
 #include "core/rejoin.h"
 #include "core/text_utils.h"
 #include "files/load.h"
@@ -234,18 +235,23 @@ SaveResult SaveDocument(CsvDocument& doc, const std::string& path, const SaveOpt
         // Converted records are built aside: a "no" to the question below leaves
         // the document as it was.
         result.converted = true;
-        std::string joined;
         RecordList converted;
         converted.reserve(records.size());
-        for (std::size_t k = 0; k < records.size(); ++k) {
-            context.tick(k, records.size());
-            joined.clear();
-            // Fields beyond the columns are dropped; a missing one is skipped and counted.
-            if (RejoinRecord(records[k], doc.Separator, doc.ChosenSeparator, doc.ColumnCount, options.quote,
-                             joined) < doc.ColumnCount)
-                ++result.conversionErrors;
-            converted.push_back(joined);
-        }
+        RecordWork work;
+        work.total = records.size();
+        work.stoppable = false;
+        work.inputSize = [&](std::size_t k) { return records[k].size(); };
+        // Fields beyond the columns are dropped; a missing one is skipped and counted.
+        work.produce = [&](std::size_t k, std::string& out) {
+            return int(RejoinRecord(records[k], doc.Separator, doc.ChosenSeparator, doc.ColumnCount, options.quote,
+                                    out) < doc.ColumnCount);
+        };
+        work.adopt = [&](std::shared_ptr<const void> owner) { converted.adoptBuffer(std::move(owner)); };
+        work.commit = [&](std::size_t, int shortRecord, std::string_view out) {
+            result.conversionErrors += std::size_t(shortRecord);
+            converted.pushView(out);
+        };
+        RunRecords(work, context);
         if (result.conversionErrors > 0 && !context.ask(Question::ErrorsFoundSaveFile)) {
             doc.ChosenSeparator = doc.Separator;
             doc.observer().separatorSelected(doc.Separator);

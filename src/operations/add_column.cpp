@@ -33,16 +33,18 @@ AddColumnResult AddColumn(CsvDocument& doc, const AddColumnOptions& options, con
     result.caption = hasCaption ? options.caption : "Column " + std::to_string(doc.ColumnCount + 1);
 
     const std::string separator = doc.Separator;
-    std::string number;
+    // Row r gets the start value plus one step for every numbered row up to it
+    // (the caption row is not numbered), so each record's number follows from its row.
+    const long long firstNumbered = hasCaption ? 1 : 0;
     const LineRule append = [&](std::size_t row, std::string_view line, std::string& out) {
         out.append(line);
         out.append(separator);
         if (row == 0 && hasCaption) {
             QuoteField(options.caption, separator, quote, out);
         } else if (running) {
-            *running += options.step;  // 64 bits: a long run of numbers never wraps
-            number = std::to_string(*running);
-            QuoteField(number, separator, quote, out);
+            // 64 bits: a long run of numbers never wraps
+            const long long number = *running + options.step * (static_cast<long long>(row) + 1 - firstNumbered);
+            QuoteField(std::to_string(number), separator, quote, out);
         } else if (!options.value.empty()) {
             QuoteField(options.value, separator, quote, out);
         }

@@ -1,5 +1,6 @@
 #include "operations/rewrite.h"
 
+#include "core/record_chunks.h"
 #include "files/load.h"
 
 #include <algorithm>
@@ -28,6 +29,11 @@ std::size_t JoinWithMap(const RecordFields& fields, const FieldMap& map, std::si
         QuoteField(*field, separator, quote, out);
     }
     return missing;
+}
+
+bool hasRepeats(std::vector<std::size_t> rows) {
+    std::sort(rows.begin(), rows.end());
+    return std::adjacent_find(rows.begin(), rows.end()) != rows.end();
 }
 
 }  // namespace
@@ -131,14 +137,17 @@ FieldRewriter::FieldRewriter(const CsvDocument& doc, const QuoteSettings& quote,
       rule_(std::move(rule)),
       context_(context),
       gridColumns_(doc.ColumnCount) {
-    split_.setSeparator(separator_);
     if (map_.empty() && span_ != RecordSpan::OwnFields)
         map_ = IdentityMap(span_ == RecordSpan::GridColumns ? gridColumns_ : FirstRecordFieldCount(doc) + 1);
 }
 
 bool FieldRewriter::operator()(std::size_t row, std::string_view line, std::string& out) {
-    split_.split(line);
-    fields_.reset(row, split_.fields());
+    // Scratch space of the thread running this record.
+    thread_local NewCSV split;
+    thread_local RecordFields fields_;
+    split.setSeparator(separator_);
+    split.split(line);
+    fields_.reset(row, split.fields());
     if (rule_) {
         try {
             rule_(fields_);
@@ -162,10 +171,9 @@ bool FieldRewriter::operator()(std::size_t row, std::string_view line, std::stri
         return true;
     if (misfit_ == Misfit::RecordLevel)
         return false;
-    misfits_ += missing;
+    DeferredReports::count(misfits_, missing);
     if (misfit_ == Misfit::FieldLevelReported)
-        for (std::size_t i = 0; i < missing; ++i)
-            context_.addErrorLine(row + 1, line);
+        DeferredReports::errorLine(context_, row + 1, line, missing);
     return true;
 }
 
@@ -185,26 +193,43 @@ RewriteResult RewriteInPlace(CsvDocument& doc, const InPlaceOptions& options, co
     if (selectedRows && scope.walk == RowScope::Walk::Consuming && total == 0)
         r.message = kNothingSelected;  // and the run finishes as a completed one
 
-    std::string out;
-    std::size_t k = 0;
-    for (; k < total; ++k) {
-        if (context.tick(k, total)) {
-            r.stopped = true;
-            break;
-        }
-        const std::size_t row = selectedRows ? scope.selected[k] : k;
+    // Rows listed twice must see their first rewrite: those runs go record by record.
+    enum Status { Skipped, Rewritten, Failed };
+    RecordWork work;
+    work.total = total;
+    work.oneByOne = selectedRows && hasRepeats(scope.selected);
+    auto rowOf = [&](std::size_t k) { return selectedRows ? scope.selected[k] : k; };
+    work.inputSize = [&](std::size_t k) {
+        const std::size_t row = rowOf(k);
+        return row < doc.Records.size() ? doc.Records[row].size() : 0;
+    };
+    work.produce = [&](std::size_t k, std::string& out) {
+        const std::size_t row = rowOf(k);
         if (row >= doc.Records.size() || (row == 0 && scope.skipFirstRecord))
-            continue;
-        const std::string_view line = doc.Records[row];
-        out.clear();
+            return int(Skipped);
+        thread_local std::string line;  // the rule's own buffer: it may clear or assign it
+        line.clear();
+        if (!rule(row, doc.Records[row], line))
+            return int(Failed);
+        out.append(line);
+        return int(Rewritten);
+    };
+    work.adopt = [&](std::shared_ptr<const void> owner) { doc.Records.adoptBuffer(std::move(owner)); };
+    work.commit = [&](std::size_t k, int status, std::string_view out) {
+        if (status == Skipped)
+            return;
+        const std::size_t row = rowOf(k);
         ++r.processed;
-        if (rule(row, line, out)) {
-            doc.Records.set(row, out);
+        if (status == Rewritten) {
+            doc.Records.setView(row, out);
         } else {
             ++r.failed;
-            context.addErrorLine(row + 1, line);
+            context.addErrorLine(row + 1, doc.Records[row]);
         }
-    }
+    };
+    const RecordRunEnd end = RunRecords(work, context);
+    r.stopped = end.stopped;
+    const std::size_t k = end.done;
 
     if (selectedRows) {
         if (scope.walk == RowScope::Walk::Collecting)
@@ -252,20 +277,18 @@ RewriteResult RebuildAside(CsvDocument& doc, const FieldMap& map, const QuoteSet
     doc.TakeUndoCopy();
     FieldRewriter rewriter(doc, quote, RecordSpan::OwnFields, map, Misfit::FieldLevelReported, nullptr, context);
 
-    const std::size_t total = doc.Records.size();
     RecordList fresh;
-    fresh.reserve(total);
-    std::string out;
-    for (std::size_t k = 0; k < total; ++k) {
-        if (context.tick(k, total)) {
-            r.stopped = true;
-            break;
-        }
-        out.clear();
-        rewriter(k, doc.Records[k], out);
-        fresh.push_back(out);
+    fresh.reserve(doc.Records.size());
+    RecordWork work;
+    work.total = doc.Records.size();
+    work.inputSize = [&](std::size_t k) { return doc.Records[k].size(); };
+    work.produce = [&](std::size_t k, std::string& out) { return int(rewriter(k, doc.Records[k], out)); };
+    work.adopt = [&](std::shared_ptr<const void> owner) { fresh.adoptBuffer(std::move(owner)); };
+    work.commit = [&](std::size_t, int, std::string_view out) {
+        fresh.pushView(out);
         ++r.processed;
-    }
+    };
+    r.stopped = RunRecords(work, context).stopped;
     r.failed = rewriter.misfits();
     if (r.stopped) {
         r.stopText = kStoppedAside;  // the new lines are dropped

@@ -170,7 +170,10 @@ struct RewriteResult {
 // A refusal: nothing ran, `text` is shown.
 RewriteResult refused(std::string text, bool warning = false);
 
-// The in-place rewrite with a rule that builds whole lines. Stopped with
+// The in-place rewrite with a rule that builds whole lines. The rule runs on
+// chunks of records on every core (see core/record_chunks.h), so it must be a
+// pure function of its record and the operation's options; the records, the
+// error list and the stop effects are those of a record-by-record walk. Stopped with
 // StopEffect::Undo, the records, the columns and (unless stopLeavesModified) the
 // modified flag are as before the command and the undo copy is used up; with
 // KeepDone the records walked keep their change and the undo copy stays.
@@ -178,7 +181,9 @@ RewriteResult RewriteInPlace(CsvDocument& doc, const InPlaceOptions& options, co
                              OperationContext& context);
 
 // Turns a FieldRule into a LineRule: split with the current separator, apply the
-// rule (if any), join the output positions. Without a map the positions are the
+// rule (if any), join the output positions. The rewriter may run on several
+// threads at once (its scratch space is per thread); what it counts and lists
+// reaches misfits() and the context in record order. Without a map the positions are the
 // identity over `span`. With a map they are the map's entries, except for the
 // span OwnFields, where they run over the record's own field count (at least
 // the map's size) and the positions beyond the map keep their own field.
@@ -203,8 +208,6 @@ private:
     OperationContext& context_;
     std::size_t gridColumns_;
     std::size_t misfits_ = 0;
-    NewCSV split_;
-    RecordFields fields_;
 };
 
 // Field rewrite in place: the common form of the cell and column operations.

@@ -1,0 +1,163 @@
+#include "core/record_chunks.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace rivel {
+
+namespace {
+
+// One report held for the calling thread.
+struct Report {
+    std::size_t record;
+    std::size_t* counter;  // count() when set, else errorLine()
+    std::size_t n;         // the count, or how many times the line is listed
+    OperationContext* context;
+    std::size_t rowNumber;
+    std::string_view line;
+};
+
+// Where the record a worker runs puts its reports.
+struct Holder {
+    std::vector<Report>* reports;
+    std::size_t record;
+};
+thread_local Holder* tHolder = nullptr;
+
+class HoldReports {
+public:
+    explicit HoldReports(Holder& holder) { tHolder = &holder; }
+    ~HoldReports() { tHolder = nullptr; }
+    HoldReports(const HoldReports&) = delete;
+    HoldReports& operator=(const HoldReports&) = delete;
+};
+
+void passOn(const Report& r) {
+    if (r.counter) {
+        *r.counter += r.n;
+        return;
+    }
+    for (std::size_t i = 0; i < r.n; ++i)
+        r.context->addErrorLine(r.rowNumber, r.line);
+}
+
+std::mutex gChunkingMutex;
+RecordChunking gChunking;
+
+struct Chunk {
+    std::size_t first = 0, last = 0, inputBytes = 0;
+    std::shared_ptr<std::string> bytes;
+    std::vector<std::size_t> ends;
+    std::vector<int> status;
+    std::vector<Report> reports;
+};
+
+}  // namespace
+
+RecordChunking CurrentRecordChunking() {
+    std::lock_guard lock(gChunkingMutex);
+    return gChunking;
+}
+
+RecordChunking SetRecordChunking(const RecordChunking& chunking) {
+    std::lock_guard lock(gChunkingMutex);
+    RecordChunking old = gChunking;
+    gChunking = chunking;
+    return old;
+}
+
+namespace DeferredReports {
+
+void count(std::size_t& counter, std::size_t n) {
+    if (tHolder)
+        tHolder->reports->push_back({tHolder->record, &counter, n, nullptr, 0, {}});
+    else
+        counter += n;
+}
+
+void errorLine(OperationContext& context, std::size_t rowNumber, std::string_view record, std::size_t times) {
+    if (!context.showErrors() || times == 0)
+        return;
+    const Report r{0, nullptr, times, &context, rowNumber, record};
+    if (tHolder) {
+        tHolder->reports->push_back(r);
+        tHolder->reports->back().record = tHolder->record;
+    } else {
+        passOn(r);
+    }
+}
+
+}  // namespace DeferredReports
+
+RecordRunEnd RunRecords(const RecordWork& work, OperationContext& context) {
+    const RecordChunking chunking = CurrentRecordChunking();
+    const std::size_t perChunk = work.oneByOne ? 1 : std::max<std::size_t>(chunking.records, 1);
+    const std::size_t workers = work.total > 1 && !work.oneByOne ? chunking.workers : 0;
+    OrderedWork job;
+    job.workers = workers;
+    job.window = 2 * workers + 2;
+    std::vector<Chunk> chunks(job.window);
+    std::size_t nextFirst = 0;
+    RecordRunEnd end;
+
+    job.claim = [&](std::size_t c) {
+        if (nextFirst >= work.total)
+            return false;
+        Chunk& chunk = chunks[c % chunks.size()];
+        chunk.first = nextFirst;
+        std::size_t k = nextFirst, bytes = 0;
+        while (k < work.total && k - nextFirst < perChunk && bytes < chunking.bytes) {
+            if (work.inputSize)
+                bytes += work.inputSize(k);
+            ++k;
+        }
+        chunk.last = nextFirst = k;
+        chunk.inputBytes = bytes;
+        return true;
+    };
+    job.work = [&](std::size_t c) {
+        Chunk& chunk = chunks[c % chunks.size()];
+        // Views into an adopted buffer outlive the chunk; one that is not adopted is reused.
+        if (work.adopt || !chunk.bytes)
+            chunk.bytes = std::make_shared<std::string>();
+        std::string& out = *chunk.bytes;
+        out.clear();
+        out.reserve(chunk.inputBytes + chunk.inputBytes / 8 + 64);
+        chunk.ends.clear();
+        chunk.status.clear();
+        chunk.reports.clear();
+        Holder holder{&chunk.reports, 0};
+        HoldReports hold(holder);
+        for (std::size_t k = chunk.first; k < chunk.last; ++k) {
+            holder.record = k;
+            chunk.status.push_back(work.produce(k, out));
+            chunk.ends.push_back(out.size());
+        }
+    };
+    job.finish = [&](std::size_t c) {
+        Chunk& chunk = chunks[c % chunks.size()];
+        if (work.adopt && !chunk.bytes->empty())
+            work.adopt(chunk.bytes);
+        const char* const base = chunk.bytes->data();
+        std::size_t report = 0, start = 0;
+        for (std::size_t k = chunk.first; k < chunk.last; ++k) {
+            if (context.tick(k, work.total) && work.stoppable) {
+                end.done = k;
+                end.stopped = true;
+                return false;
+            }
+            for (; report < chunk.reports.size() && chunk.reports[report].record == k; ++report)
+                passOn(chunk.reports[report]);
+            const std::size_t i = k - chunk.first, stop = chunk.ends[i];
+            work.commit(k, chunk.status[i], std::string_view(base + start, stop - start));
+            start = stop;
+        }
+        end.done = chunk.last;
+        return true;
+    };
+    job.waiting = [&] { context.waiting(end.done, work.total); };
+    RunInOrder(job);
+    return end;
+}
+
+}  // namespace rivel
