@@ -193,10 +193,10 @@ RewriteResult RewriteInPlace(CsvDocument& doc, const InPlaceOptions& options, co
     if (selectedRows && scope.walk == RowScope::Walk::Consuming && total == 0)
         r.message = kNothingSelected;  // and the run finishes as a completed one
 
-    // Rows listed twice must see their first rewrite: those runs go record by record.
     enum Status { Skipped, Rewritten, Failed };
     RecordWork work;
     work.total = total;
+    // Rows listed twice must see their first rewrite: those runs go record by record.
     work.oneByOne = selectedRows && hasRepeats(scope.selected);
     auto rowOf = [&](std::size_t k) { return selectedRows ? scope.selected[k] : k; };
     work.inputSize = [&](std::size_t k) {
