@@ -16,7 +16,6 @@ struct Key {
     const char* section;
     const char* name;
     std::variant<std::string MainSettings::*, bool MainSettings::*, int MainSettings::*> member;
-    bool read = true;  // cDialFilter is written for other programs' sake and never read back
 };
 
 #define RIVEL_KEY(section, name) Key{section, #name, &MainSettings::name}
@@ -44,7 +43,7 @@ const Key kKeys[] = {
     RIVEL_KEY(kOptions, cbIncludeSigns), RIVEL_KEY(kOptions, lRowNumbers), RIVEL_KEY(kOptions, EditColumnName),
     RIVEL_KEY(kOptions, cbSetColWidth), RIVEL_KEY(kOptions, PegtopIntEdit3),
     RIVEL_KEY(kOptions, cbTranslateChars), RIVEL_KEY(kOptions, maxfiles), RIVEL_KEY(kOptions, erows),
-    RIVEL_KEY(kOptions, AAuto), Key{kOptions, "cDialFilter", &MainSettings::cDialFilter, false},
+    RIVEL_KEY(kOptions, AAuto), RIVEL_KEY(kOptions, cDialFilter),
     RIVEL_KEY(kOptions, zGroot), RIVEL_KEY(kOptions, iPage), RIVEL_KEY(kOptions, detop),
     RIVEL_KEY(kOptions, deleft),
     RIVEL_KEY(kWindow, State), RIVEL_KEY(kWindow, Width), RIVEL_KEY(kWindow, Height), RIVEL_KEY(kWindow, Top),
@@ -99,8 +98,7 @@ bool is(const Key& key, T MainSettings::*member) {
 MainSettings ReadSettings(const IniFile& ini) {
     MainSettings s;
     for (const Key& key : kKeys)
-        if (key.read)
-            readKey(ini, key, s);
+        readKey(ini, key, s);
     s.Width = std::max(s.Width, kMinWidth);
     const int count = std::clamp(ini.readInteger(kColWidth, "count", 0), 0, kMaxSavedWidths);
     s.widths.reserve(static_cast<std::size_t>(count));

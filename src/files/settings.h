@@ -7,6 +7,7 @@
 
 #include "core/quoting.h"
 #include "files/ini_file.h"
+#include "files/option_lists.h"
 
 namespace rivel {
 
@@ -29,7 +30,7 @@ struct MainSettings {
     int rgSplitNumeric = 0; bool cbIncludeSigns = false; bool lRowNumbers = false;
     std::string EditColumnName = "nr"; bool cbSetColWidth = true; int PegtopIntEdit3 = 0;
     bool cbTranslateChars = false; int maxfiles = 20; int erows = 1; bool AAuto = false;
-    std::string cDialFilter; bool zGroot = true; int iPage = 0, detop = 5, deleft = 5;
+    std::string cDialFilter{kDefaultDialogFilter}; bool zGroot = true; int iPage = 0, detop = 5, deleft = 5;
     // section "Window"
     int State = 1, Width = 860, Height = 430, Top = 10, Left = 10, splitter001 = 120, splitter002 = 160;
     // section "colwidth"

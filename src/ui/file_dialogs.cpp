@@ -5,15 +5,40 @@
 
 #include "files/dialog_memory.h"
 #include "files/ini_file.h"
+#include "files/option_lists.h"
 
 namespace rivel::ui {
 
 namespace {
 
-const QString kFilters =
-    QStringLiteral("CSV Text Files (*.csv *.txt);;CSV Files (*.csv);;Text Files (*.txt);;All Files (*)");
+// The filters in the dialogs' own form: "CSV Text Files (*.csv *.txt);;...".
+QString qtFilters(std::string_view filterString) {
+    QStringList out;
+    for (const DialogFilter& f : ParseDialogFilters(filterString)) {
+        QString name = QString::fromStdString(f.name).trimmed();
+        // The patterns go in the parentheses; a name that shows its own loses them.
+        if (name.endsWith(')') && name.lastIndexOf('(') > 0)
+            name = name.left(name.lastIndexOf('(')).trimmed();
+        QStringList patterns;
+        for (const QString& p : QString::fromStdString(f.pattern).split(';', Qt::SkipEmptyParts))
+            patterns << (p.trimmed() == QStringLiteral("*.*") ? QStringLiteral("*") : p.trimmed());
+        out << name + QStringLiteral(" (") + patterns.join(' ') + ')';
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+QString& currentFilters() {
+    static QString filters = qtFilters(kDefaultDialogFilter);
+    return filters;
+}
 
 }  // namespace
+
+void setFileDialogFilters(const std::string& filterString) {
+    currentFilters() = qtFilters(filterString.empty() ? std::string(kDefaultDialogFilter) : filterString);
+}
+
+QString fileDialogFilters() { return currentFilters(); }
 
 QString runFileDialog(QWidget* parent, bool save, const QString& title, const QString& initial, int filterIndex,
                       int* chosenFilter, const FileDialogHook& hook, const QString& defaultSuffix) {
@@ -25,14 +50,15 @@ QString runFileDialog(QWidget* parent, bool save, const QString& title, const QS
             chosen += '.' + defaultSuffix;
         return chosen;
     }
-    QFileDialog dialog(parent, title, initial, kFilters);
+    const QString& filterText = currentFilters();
+    QFileDialog dialog(parent, title, initial, filterText);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setViewMode(QFileDialog::Detail);
     dialog.setLabelText(QFileDialog::FileType, QStringLiteral("my filter NOW"));
     if (save)
         dialog.setDefaultSuffix(defaultSuffix);
-    const QStringList filters = kFilters.split(";;");
+    const QStringList filters = filterText.split(QStringLiteral(";;"));
     if (filterIndex >= 1 && filterIndex <= filters.size())  // remembered 1-based
         dialog.selectNameFilter(filters[filterIndex - 1]);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

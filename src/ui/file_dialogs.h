@@ -5,6 +5,7 @@
 // (tests).
 #include <QString>
 #include <functional>
+#include <string>
 
 class QWidget;
 
@@ -25,6 +26,12 @@ struct DialogMemoryKeys {
 };
 inline constexpr DialogMemoryKeys kOpenDialogKeys{"LOPnew", "LFNnew", "FInew"};
 inline constexpr DialogMemoryKeys kSaveDialogKeys{"SLOPnew", "SLFNnew", "SFInew"};
+
+// The filters every file dialog offers, from the options' filter string
+// ("name|pattern|..."; empty for the default list).
+void setFileDialogFilters(const std::string& filterString);
+// As the dialogs show them: "CSV Text Files (*.csv *.txt);;...".
+QString fileDialogFilters();
 
 // A file dialog with the program's filters, a detailed file list and the label
 // "my filter NOW": `save` asks for a name to write (`defaultSuffix` added to a

@@ -157,6 +157,8 @@ public:
     // rows, the character set and its box), after the options window changed them.
     void ApplyGridSettings();
     void AutoSizeCols();
+    // The task pages' tab look from the settings (TStyle).
+    void applyTabLook();
     void SelectSeparator(const std::string& separator);
     std::string ReadSeparator() const;
     void setDetectSeparator(bool on);
@@ -172,6 +174,9 @@ public:
     std::vector<std::function<void()>> fileClosed;
     // At exit, before the window's keys are written (history boxes save their entries).
     std::vector<std::function<void(IniFile&)>> writingSettings;
+    // The XML export's encoding names, read and replaced by the options window.
+    std::function<QStringList()> xmlEncodings;
+    std::function<void(const QStringList&)> setXmlEncodings;
     // Answers the open and save dialogs instead of showing them (tests): gets the
     // dialog's title and initial path, returns the chosen file or "" for Cancel.
     FileDialogHook fileDialogHook;
@@ -329,7 +334,6 @@ private:
     QWidget* createPage0();
     void createNavigationTree();
     void createStatusBar();
-    void applyTabLook();
     void onTreeNodeActivated(QTreeWidgetItem* item);
     void onPageChanged(int index);
     void togglePanel(QSplitter* splitter, int index, int open, int closed, int collapsedAbove);

@@ -79,6 +79,7 @@ void MainForm::readWindowSettings() {
     ActDetectSep->setChecked(s.lDetectSep);
     ActCellEdit->setChecked(s.lCellEdit);
     grid_->setCellEditMode(s.lCellEdit);
+    setFileDialogFilters(s.cDialFilter);
 
     doc_.UseStartRowAsCaptions = s.firstrow;
     CBUseFirstRow->setChecked(s.firstrow);

@@ -16,12 +16,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every member, compared by the text a write gives (cDialFilter is never read back).
+// Every member, compared by the text a write gives.
 std::string written(const MainSettings& s) {
     IniFile ini;
-    MainSettings copy = s;
-    copy.cDialFilter.clear();
-    WriteSettings(ini, copy, true);
+    WriteSettings(ini, s, true);
     return ini.text();
 }
 
