@@ -36,7 +36,7 @@
 #include "ui/main_form.h"
 #include "ui/message_boxes.h"
 #include "ui/record_commands.h"
-#include "ui/rvl_mru.h"
+#include "ui/recent_files_list.h"
 
 namespace rivel::ui {
 
