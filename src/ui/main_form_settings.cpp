@@ -168,12 +168,16 @@ void MainForm::showSpecialPaths() {
 }
 
 void MainForm::showHelp() {
-    const QString path = QString::fromStdString(programFolder_) + QStringLiteral("rivelhelp.html");
-    if (!QFileInfo::exists(path)) {
+    // Beside the program in a build or a portable copy; in share/rivel/ when installed.
+    const QString folder = QString::fromStdString(programFolder_);
+    const QString path = folder + QStringLiteral("rivelhelp.html");
+    const QString installed = folder + QStringLiteral("../share/rivel/rivelhelp.html");
+    const QString found = QFileInfo::exists(path) ? path : QFileInfo::exists(installed) ? installed : QString();
+    if (found.isEmpty()) {
         MessageBoxes::information(this, QStringLiteral("Help File\r\n") + path + QStringLiteral("\r\ndoes not exist"));
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(found).canonicalFilePath()));
 }
 
 void MainForm::WriteSettingsNow() {
