@@ -221,7 +221,10 @@ int MainForm::popupWidth(const QComboBox* combo) {
     int width = combo->width();
     const QFontMetrics metrics(combo->font());
     const bool scrolls = combo->count() > combo->maxVisibleItems() + 1;
-    for (int i = 0; i < combo->count(); ++i) {
+    // A box of 100 000 column captions would take seconds to measure: its
+    // first items stand for the rest.
+    const int measured = std::min(combo->count(), kPopupItemsMeasured);
+    for (int i = 0; i < measured; ++i) {
         const int text = metrics.horizontalAdvance(combo->itemText(i));
         if (!scrolls && text > width - 5)
             width = text + 8;

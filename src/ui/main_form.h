@@ -295,7 +295,9 @@ public:
     QToolBar* toolBar() const { return toolBar_; }
     // The width a combo box's list opens with: wide enough for its items (a box
     // with the property "keepPopupWidth" set keeps its own).
+    // Only the first kPopupItemsMeasured items are measured.
     static int popupWidth(const QComboBox* combo);
+    static constexpr int kPopupItemsMeasured = 1000;
     // Whether a group's caption is shown bold (the navigation tree's mark).
     static bool groupCaptionBold(const QGroupBox* group);
 

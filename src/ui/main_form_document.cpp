@@ -60,11 +60,8 @@ void MainForm::captionsChanged() {
     refillGoColumnList();
 }
 
-// The jump panel's column list and every column picker get the captions.
+// The column pickers get the captions (the jump panel's column list is one of them).
 void MainForm::refillGoColumnList() {
-    LBGoColumn->clear();
-    for (const std::string& caption : doc_.ColumnCaptions)
-        LBGoColumn->addItem(decode(caption));
     for (auto& hook : columnsChanged)
         hook();
 }

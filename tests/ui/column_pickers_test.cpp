@@ -101,6 +101,44 @@ private slots:
         QCOMPARE(p.choice(ColumnPickers::CBColEdit)->currentIndex(), 0);
     }
 
+    // A file of many columns: the boxes share one list of captions, and a list
+    // is filled only once it is on screen (or a command needs all of it).
+    void wideFileFillsListsWhenTheyAreShown() {
+        const int columns = ColumnPickers::kFillAtOnce * 10;
+        QByteArray line = "c0";
+        for (int c = 1; c < columns; ++c)
+            line += ",c" + QByteArray::number(c);
+        form->taskPages()->setCurrentIndex(0);
+        form->LoadFile(env->write("wide.csv", line + "\n" + line + "\n"), false);
+        ColumnPickers& p = *pages->pickers;
+
+        QComboBox* edit = p.choice(ColumnPickers::CBColEdit);
+        QCOMPARE(edit->count(), columns);
+        QCOMPARE(edit->itemText(columns - 1), QString("Column %1").arg(columns));
+        QCOMPARE(edit->currentIndex(), 0);
+        QCOMPARE(p.choice(ColumnPickers::CBSplitCol)->model(), edit->model());  // one list for all boxes
+
+        QListWidget* del = p.list(ColumnPickers::cbColDelCols);  // on page 1, not on screen
+        QCOMPARE(del->count(), 0);
+        form->taskPages()->setCurrentIndex(1);
+        QTRY_COMPARE_WITH_TIMEOUT(del->count(), columns, 20000);
+        QCOMPARE(del->currentRow(), 0);
+        QCOMPARE(del->item(columns - 1)->checkState(), Qt::Unchecked);
+        QTRY_COMPARE_WITH_TIMEOUT(p.list(ColumnPickers::lbColumnJump)->count(), columns, 20000);
+
+        // Refilled while hidden: a command on the list fills it to the end first.
+        form->taskPages()->setCurrentIndex(0);
+        form->RefreshColumns();
+        QCOMPARE(del->count(), 0);
+        p.SelectAll1->trigger();
+        QCOMPARE(del->count(), columns);
+        QCOMPARE(ColumnPickers::checkedColumns(del).size(), std::size_t(columns));
+        // A header click past the filled part still moves the list's focus.
+        form->RefreshColumns();
+        p.SyncPickersToColumn(columns - 1);
+        QCOMPARE(del->currentRow(), columns - 1);
+    }
+
     void headerClickSyncsThePickers_data() {
         QTest::addColumn<int>("button");
         QTest::newRow("left") << int(Qt::LeftButton);

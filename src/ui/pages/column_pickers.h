@@ -7,8 +7,15 @@
 // a page built later adds its own with one line:
 //
 //     pickers.add(ColumnPickers::LBColumns, saveColumnsList);
+//
+// A file may have 100 000 columns. All choice boxes show one shared list of
+// captions (no items of their own), and a list with more than
+// kFillAtOnce items is filled only once it is on screen, a time slice at a
+// time, so the window keeps answering while it fills; until then it holds the
+// items filled so far (the missing ones count as unchecked).
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -18,6 +25,8 @@ class QAction;
 class QComboBox;
 class QListWidget;
 class QMenu;
+class QStringListModel;
+class QStyle;
 class QWidget;
 
 namespace rivel::ui {
@@ -52,7 +61,14 @@ public:
 
     QComboBox* choice(Slot slot) const;
     QListWidget* list(Slot slot) const;
-    // The check marks of a check list by position.
+    // Lists up to this many items are filled at once.
+    static constexpr int kFillAtOnce = 2000;
+    // Fills `list` to the end now (a command that needs every item).
+    void finishFilling(QListWidget* list);
+    // Whether some list still waits for items.
+    bool filling() const;
+
+    // The check marks of a check list by position (items not filled yet are not listed).
     static std::vector<bool> checkedMask(const QListWidget* list);
     static std::vector<std::size_t> checkedColumns(const QListWidget* list);
 
@@ -74,11 +90,20 @@ private:
         Slot slot;
         QPointer<QWidget> widget;
         Kind kind;
+        int filled = 0;  // lists: the captions added so far
     };
     void insert(Picker picker);
     void applyToTarget(const std::function<bool(bool)>& change);
+    // Adds captions [p.filled, end) to a list, until `budgetMs` has passed (-1: all).
+    void fillList(Picker& p, int budgetMs);
+    // One time slice of filling for the lists on screen.
+    void fillSlice();
 
     std::vector<Picker> pickers_;  // in slot order
+    QStringListModel* captions_;
+    QStyle* longListStyle_;
+    QStringList captionTexts_;
+    QTimer fillTimer_;
     QMenu* menu_;
     QPointer<QListWidget> target_;
 };
