@@ -67,7 +67,10 @@ int main(int argc, char** argv) {
     QTimer heart;
     heart.setInterval(2);
     QObject::connect(&heart, &QTimer::timeout, [&] {
-        maxGap = std::max(maxGap, double(beat.nsecsElapsed()) / 1e6);
+        const double gap = double(beat.nsecsElapsed()) / 1e6;
+        if (gap > 50 && qEnvironmentVariableIsSet("RIVEL_BENCH_VERBOSE"))
+            std::fprintf(stderr, "gap %.1f ms at page %d\n", gap, form.taskPages()->currentIndex());
+        maxGap = std::max(maxGap, gap);
         beat.restart();
     });
 
