@@ -1,0 +1,46 @@
+// CSV in UTF-8 with "," between fields and CR LF after each row; a field with
+// a separator, a quote, a line break or surrounding spaces is quoted, a quote
+// inside doubled.
+#include "convert/export_formats.h"
+#include "convert/output_file.h"
+#include "convert/typed_values.h"
+
+namespace rivel {
+
+ExportResult WriteCsv(Sheet& sheet, const ExportSettings& settings, OperationContext& context) {
+    return WriteThroughTemporary(settings.path, [&](const std::string& path) {
+        OutputFile file(path);
+        if (!file.isOpen())
+            return ExportResult::failure("Cannot create " + settings.path);
+        std::string out, text;
+        ExportResult result = ForEachRow(sheet, context, [&](const std::vector<Cell>& cells, bool, std::string&) {
+            for (std::size_t c = 0; c < cells.size(); ++c) {
+                if (c > 0)
+                    out += ',';
+                text.clear();
+                AppendDisplayText(cells[c], text);
+                const bool quote = text.find_first_of(",\"\r\n") != std::string::npos ||
+                                   (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+                if (!quote) {
+                    out += text;
+                    continue;
+                }
+                out += '"';
+                for (char ch : text) {
+                    out += ch;
+                    if (ch == '"')
+                        out += '"';
+                }
+                out += '"';
+            }
+            out += "\r\n";
+            file.flushSome(out);
+            return true;
+        });
+        if (!file.close(out) && result.ok)
+            return ExportResult::failure("Cannot write " + settings.path);
+        return result;
+    });
+}
+
+}  // namespace rivel
