@@ -31,7 +31,7 @@ TEST(ExportLimits, RefusedWithTheReasonAndTheOldFileKept) {
         std::vector<ExportTemplateRow> types;
         const char* message;
     } cases[] = {
-        {"wk1_rows", ExportFormat::Wk1, tall, {}, "70000 rows and 2 columns do not fit"},
+        {"wk1_rows", ExportFormat::Wk1, tall, {}, "70001 rows and 2 columns do not fit"},
         {"wq1_columns", ExportFormat::Wq1, wide, {}, "300 columns do not fit"},
         {"docx_columns", ExportFormat::Docx, wide, {}, "300 columns: a Word table holds 1 to 63"},
         {"rtf_columns", ExportFormat::Rtf, wide, {}, "300 columns: an RTF table holds 1 to 63"},
