@@ -139,7 +139,7 @@ ExportResult writeDbfFile(const std::string& path, Sheet& sheet, const ExportSet
     const auto& columns = sheet.columns();
     std::string bytes;
     {
-        DBFHandle dbf = DBFCreateEx(path.c_str(), "LDID/87");  // 87: Windows ANSI (1252)
+        DBFHandle dbf = DBFCreateEx(path.c_str(), "LDID/3");  // 3: Windows ANSI, code page 1252
         if (!dbf)
             return ExportResult::failure("Cannot create " + settings.path);
         const auto names = fieldNames(columns);

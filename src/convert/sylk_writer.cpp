@@ -1,4 +1,5 @@
-// SYLK: one C record per non-empty cell, Windows-1252 text. A ";" inside a
+// SYLK: one C record per non-empty cell, text in UTF-8, the system's encoding
+// here (spreadsheets on Linux read SYLK in it). A ";" inside a
 // text is doubled, a line break is written as ESC " :", numbers with ".".
 #include <charconv>
 
@@ -30,18 +31,16 @@ void appendNumber(double value, std::string& out) {
 }  // namespace
 
 ExportResult WriteSylk(Sheet& sheet, const ExportSettings& settings, OperationContext& context) {
-    const Encoding ansi = *Encoding::codePage(1252);
     return WriteThroughTemporary(settings.path, [&](const std::string& path) {
         OutputFile file(path);
         if (!file.isOpen())
             return ExportResult::failure("Cannot create " + settings.path);
         std::string out = "ID;P";
-        AppendInCodePage(settings.generator, ansi, out);
-        out += "\r\nP;PGeneral\r\nP;P#,##0.00\\ \"\x80\"\r\nP;Pdd\\-mm\\-yyyy\r\nP;Phh:mm:ss\r\nP;Pdd\\-mm\\-yyyy\\ hh:mm:ss\r\n";
+        out += settings.generator;
+        out += "\r\nP;PGeneral\r\nP;P#,##0.00\\ \"\xE2\x82\xAC\"\r\nP;Pdd\\-mm\\-yyyy\r\nP;Phh:mm:ss\r\nP;Pdd\\-mm\\-yyyy\\ hh:mm:ss\r\n";
         out += "B;Y" + std::to_string(sheet.rowCount() + (sheet.headerRow() ? 1 : 0)) + ";X" +
                std::to_string(sheet.columns().size()) + "\r\n";
         std::size_t row = 0;
-        std::string text;
         ExportResult result = ForEachRow(sheet, context, [&](const std::vector<Cell>& cells, bool, std::string& problem) {
             ++row;
             bool first = true;
@@ -57,11 +56,7 @@ ExportResult WriteSylk(Sheet& sheet, const ExportSettings& settings, OperationCo
                 first = false;
                 switch (cell.kind) {
                 case CellKind::Text: {
-                    text.clear();
-                    if (!AppendInCodePage(cell.text, ansi, text)) {
-                        problem = CellPlace(row, c + 1) + ": a character that Windows-1252 lacks";
-                        return false;
-                    }
+                    const std::string_view text = cell.text;
                     out += '"';
                     for (std::size_t i = 0; i < text.size(); ++i) {
                         const char ch = text[i];

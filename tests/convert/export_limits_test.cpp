@@ -38,7 +38,7 @@ TEST(ExportLimits, RefusedWithTheReasonAndTheOldFileKept) {
         {"xlsx_cell", ExportFormat::Xlsx, longCell, {}, "Row 2, column 2: 32768 characters, a worksheet cell holds 32767"},
         {"dbf_cell", ExportFormat::Dbf, "a," + std::string(300, 'y') + "\n", {}, "Row 1, column 2: 300 characters, the field holds 254"},
         {"dbf_code_page", ExportFormat::Dbf, "\xE6\x97\xA5\n", {}, "Row 1, column 1: a character that Windows-1252 lacks"},
-        {"sylk_code_page", ExportFormat::Slk, "\xE6\x97\xA5\n", {}, "Row 2, column 1: a character that Windows-1252 lacks"},
+        {"dif_code_page", ExportFormat::Dif, "\xE6\x97\xA5\n", {}, "Row 2, column 1: a character that Windows-1252 lacks"},
         {"wk1_label", ExportFormat::Wk1, std::string(241, 'z') + "\n", {}, "241 characters, a worksheet label holds 240"},
         {"xml_control", ExportFormat::Docx,
          "a\x01" "b\n", {}, "Row 2, column 1: a control character"},
