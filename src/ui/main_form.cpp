@@ -24,6 +24,7 @@
 #include "ui/pages/column_pages.h"
 #include "ui/record_commands.h"
 #include "ui/message_boxes.h"
+#include "ui/export_window.h"
 #include "ui/options_window.h"
 #include "ui/resources.h"
 
@@ -102,6 +103,10 @@ void MainForm::init(const MainFormOptions& options) {
     connect(ActFont, &QAction::triggered, this, [this] { chooseFont(); });
     connect(ActHelp, &QAction::triggered, this, [this] { showHelp(); });
     connect(ActOptions, &QAction::triggered, this, [this] { TOptionForm(*this).exec(); });
+    connect(ActExport, &QAction::triggered, this, [this] {
+        if (state_ == TUiState::Browse)
+            ExportWindow(*this).exec();
+    });
     connect(ActPortable, &QAction::triggered, this, [this] { togglePortable(); });
     connect(ActViewIniPath, &QAction::triggered, this, [this] { showIniPath(); });
     connect(ActShowSpecialPaths, &QAction::triggered, this, [this] { showSpecialPaths(); });
