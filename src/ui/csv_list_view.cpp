@@ -320,6 +320,39 @@ std::vector<int> CSVListView::columnWidths() const {
     return widths;
 }
 
+QModelIndex CSVListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    // The rows are the records: Home and End go to the first and last record
+    // (the table's own Home and End go along the row to its first or last column).
+    if ((action == MoveHome || action == MoveEnd) && model_->rowCount() > 0) {
+        const int column = std::max(0, currentIndex().column());
+        return model_->index(action == MoveHome ? 0 : model_->rowCount() - 1, column);
+    }
+    return QTableView::moveCursor(action, modifiers);
+}
+
+QItemSelectionModel::SelectionFlags CSVListView::selectionCommand(const QModelIndex& index,
+                                                                  const QEvent* event) const {
+    // A key that moves the cursor selects the row it reaches, Shift extends
+    // the selection to it; Ctrl does not leave the selection behind (F2 and
+    // Enter edit the selected row, which must be the one with the focus).
+    if (event && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        switch (key->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            if (key->modifiers() & Qt::ShiftModifier)
+                return QItemSelectionModel::SelectCurrent | QItemSelectionModel::Rows;
+            return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+        default: break;
+        }
+    }
+    return QTableView::selectionCommand(index, event);
+}
+
 bool CSVListView::isCommandKey(const QKeyEvent* event) {
     const auto mods = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
     switch (event->key()) {
@@ -341,6 +374,7 @@ bool CSVListView::isCommandKey(const QKeyEvent* event) {
 }
 
 void CSVListView::keyPressEvent(QKeyEvent* event) {
+    pressedKey_ = event->key();
     // These keys start commands when they are released; the view must not
     // also act on them (select, copy the current cell, open an editor).
     if (state() != QAbstractItemView::EditingState && isCommandKey(event)) {
@@ -352,7 +386,12 @@ void CSVListView::keyPressEvent(QKeyEvent* event) {
 
 void CSVListView::keyReleaseEvent(QKeyEvent* event) {
     QTableView::keyReleaseEvent(event);
-    if (event->isAutoRepeat() || !browsing_() || state() == QAbstractItemView::EditingState)
+    // A key pressed in another window (the Enter that closed a message box or
+    // a dialog) is released here: it starts nothing.
+    const bool pressedHere = pressedKey_ == event->key();
+    if (!event->isAutoRepeat())
+        pressedKey_ = 0;
+    if (!pressedHere || event->isAutoRepeat() || !browsing_() || state() == QAbstractItemView::EditingState)
         return;
     if (isCommandKey(event)) {
         const int key = event->key();
@@ -373,6 +412,11 @@ void CSVListView::keyReleaseEvent(QKeyEvent* event) {
         }
     }
     emit keyReleasedInBrowse();
+}
+
+void CSVListView::focusOutEvent(QFocusEvent* event) {
+    pressedKey_ = 0;  // the release goes elsewhere
+    QTableView::focusOutEvent(event);
 }
 
 void CSVListView::mousePressEvent(QMouseEvent* event) {

@@ -157,6 +157,12 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    // Keyboard moves select the row they reach (Shift extends, Ctrl too);
+    // Home and End go to the first and last row.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -183,6 +189,7 @@ private:
     QPoint pressPos_;
     int pressRow_ = -1;
     bool dragStarted_ = true;
+    int pressedKey_ = 0;  // the key whose press the grid saw, until its release
 };
 
 }  // namespace rivel::ui

@@ -21,6 +21,7 @@
 #include "files/locate_settings.h"
 #include "operations/rewrite.h"
 #include "ui/csv_list_view.h"
+#include "ui/history_combo_box.h"
 #include "ui/pages/column_pages.h"
 #include "ui/record_commands.h"
 #include "ui/message_boxes.h"
@@ -136,8 +137,9 @@ void MainForm::init(const MainFormOptions& options) {
     connect(grid_, &CSVListView::keyReleasedInBrowse, this, [this] { UpdateCountLabel(); });
     connect(grid_, &CSVListView::leftButtonReleased, this, [this] { UpdateCountLabel(); });
 
-    // 9. Not modified; the column-name box.
+    // 9. Not modified, nothing to undo; the column-name box.
     doc_.Modified = false;
+    ActUndo->setEnabled(doc_.UndoArmed);
     if (CBColName->count() == 0)
         CBColName->addItem("Column");
     CBColName->setCurrentText(QString::fromStdString(settings_.cColNameIndex));
@@ -148,6 +150,13 @@ void MainForm::init(const MainFormOptions& options) {
 
     // Record commands, recent files (before any file is opened: they are added to the list).
     records_ = new RecordCommands(*this);
+    if (auto* names = qobject_cast<THistoryComboBox*>(CBColName)) {
+        bindHistoryBox(names, "Column_name", "Hist", 20);
+        names->ShowText = true;
+        names->LoadHistory();
+        if (!settings_.cColNameIndex.empty())  // the window's own setting is read after the histories
+            names->setCurrentText(QString::fromStdString(settings_.cColNameIndex));
+    }
     // The column pages and pickers (they refill at every column set-up).
     installColumnPages(*this);
 
@@ -161,6 +170,10 @@ void MainForm::init(const MainFormOptions& options) {
     if (settings_.ULUSF && !doc_.isOpen() && !settings_.LastUsedFile.empty() &&
         settings_.LastUsedFile != kNoFile && QFileInfo::exists(QString::fromStdString(settings_.LastUsedFile)))
         LoadFile(QString::fromStdString(settings_.LastUsedFile), true);
+}
+
+void MainForm::bindHistoryBox(THistoryComboBox* box, const QString& section, const QString& prefix, int maxLength) {
+    box->bind(&records_->historyFile(), section, prefix, maxLength);
 }
 
 QString MainForm::iniPath() const { return QString::fromStdString(iniFile_); }

@@ -49,6 +49,7 @@ namespace rivel::ui {
 
 class CSVListView;
 class RecordCommands;
+class THistoryComboBox;
 
 enum ProgressKind { pkStart, pkEnd, pkBusyBarOn, pkBusyBarOff };
 
@@ -85,6 +86,10 @@ public:
     // when no page has it). Groups on a page carry their navigation group
     // number in the dynamic property "tag" (QGroupBox::setProperty("tag", n)).
     void addTaskPage(QWidget* content, const QString& caption);
+    // Binds a history box of this window to the history file (rivel.dat beside
+    // the settings file) under `section`; the window saves it when it closes.
+    // The owner loads it (LoadHistory) once it has its start entries.
+    void bindHistoryBox(THistoryComboBox* box, const QString& section, const QString& prefix, int maxLength);
     // A control (QWidget or QAction) enabled only in Browse, like the built-in ones.
     void addBrowseOnly(QObject* control);
 

@@ -322,8 +322,6 @@ void MainForm::startRowChanged(int value) {
 
 void MainForm::useFirstRowClicked() {
     doc_.UseStartRowAsCaptions = CBUseFirstRow->isChecked();
-    LColName->setEnabled(!doc_.UseStartRowAsCaptions);
-    CBColName->setEnabled(!doc_.UseStartRowAsCaptions);
     if (creating_ || (state_ != TUiState::Browse && state_ != TUiState::Edit))
         return;
     if (const auto error = doc_.RecaptionColumns())

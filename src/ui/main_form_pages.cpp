@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "ui/history_combo_box.h"
 #include "ui/main_form.h"
 
 namespace rivel::ui {
@@ -126,7 +127,7 @@ QWidget* MainForm::createPage0() {
     CBUseFirstRow->setToolTip("use firts rowvalues as column captions");
     CBUseFirstRow->setStatusTip("use firts rowvalues as column captions");
     LColName = new QLabel("New Column Name:", GBStartRow);
-    CBColName = new QComboBox(GBStartRow);
+    CBColName = new THistoryComboBox(GBStartRow);
     CBColName->setEditable(true);
     CBColName->setMinimumWidth(120);
     startLayout->addWidget(new QLabel("Set Start Row:", GBStartRow), 0, 0);
@@ -139,6 +140,11 @@ QWidget* MainForm::createPage0() {
     connect(SpinStartRow, &QSpinBox::valueChanged, this, [this](int v) { startRowChanged(v); });
     connect(CBKeepStartRow, &QCheckBox::toggled, this, [this](bool on) { doc_.KeepStartRow = on; });
     connect(CBUseFirstRow, &QCheckBox::clicked, this, [this] { useFirstRowClicked(); });
+    // The column-name box and its label follow the check box however it is set (a click, New, the settings).
+    connect(CBUseFirstRow, &QCheckBox::toggled, this, [this](bool captions) {
+        LColName->setEnabled(!captions);
+        CBColName->setEnabled(!captions);
+    });
 
     GBEditItem = new QGroupBox(" Edit Item ", page);
     GBEditItem->setProperty("tag", 2);

@@ -21,6 +21,7 @@
 
 #include "files/locate_settings.h"
 #include "ui/csv_list_view.h"
+#include "ui/history_combo_box.h"
 #include "ui/main_form.h"
 #include "ui/message_boxes.h"
 #include "ui/resources.h"
@@ -181,6 +182,10 @@ void MainForm::showHelp() {
 }
 
 void MainForm::WriteSettingsNow() {
+    // The history boxes of the window go to the history file first.
+    for (THistoryComboBox* box : findChildren<THistoryComboBox*>())
+        if (box->iniFile)
+            box->SaveHistory();
     IniFile ini(iniFile_);  // other windows keep their keys in the same file
     for (auto& hook : writingSettings)
         hook(ini);

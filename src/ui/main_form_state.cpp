@@ -62,8 +62,13 @@ void MainForm::SetUiState(TUiState state) {
     ActRefresh->setEnabled(browse && doc_.isOpen());
     for (const QPointer<QObject>& o : browseOnly_)
         setControlEnabled(o.data(), browse);
-    for (int i = 1; i < pages_->count(); ++i)
-        pages_->setTabEnabled(i, browse);
+    // A disabled current tab would send the tab widget to another page: the
+    // page on screen keeps its tab and has its content disabled instead.
+    const int current = pages_->currentIndex();
+    for (int i = 1; i < pages_->count(); ++i) {
+        pages_->setTabEnabled(i, browse || i == current);
+        pages_->widget(i)->setEnabled(browse);
+    }
     setGridBackground(colorFromSetting(settings_.BGColor, QColor(0xFF, 0xFF, 0xE1)));
 }
 

@@ -173,10 +173,11 @@ void ColumnEditPage::BtnMoveColumnClick() {
     if (s == t)
         return;
     const QuoteSettings quote = quoteSettings(form_.settings());
+    // Shown while the records are rebuilt; the end of the operation clears it.
+    form_.SetStatusText(" moment please");
     runOperation(
         form_, {}, [&](OperationContext& context) { return MoveColumn(form_.document(), s, t, quote, context); },
         TUiState::Working);
-    form_.SetStatusText(" moment please");
 }
 
 void ColumnEditPage::BtnAddColumnClick() {

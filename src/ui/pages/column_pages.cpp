@@ -105,10 +105,11 @@ void ColumnPages::BtnNewColumnOrderClick() {
             s.widths[p] = header->sectionSize(int(order[p]));
     }
     const QuoteSettings quote = quoteSettings(s);
+    // Shown while the records are rebuilt; the end of the operation clears it.
+    form_.SetStatusText(" moment please");
     const RewriteResult r = runOperation(
         form_, {}, [&](OperationContext& context) { return SetNewColumnOrder(form_.document(), order, quote, context); },
         TUiState::Working);
-    form_.SetStatusText(" moment please");
     if (r.columnsChanged) {
         // The records are in the shown order now: the header shows them as they are.
         const QSignalBlocker quiet(header);
