@@ -39,6 +39,22 @@ public:
     virtual void undoAvailabilityChanged(bool available) {}
 };
 
+// What a file was when it was read: its name as given, device, inode, size and
+// modification time. A save over that name compares them with the file on disk
+// to notice that another program changed it in between.
+struct FileIdentity {
+    std::string path;
+    unsigned long long device = 0, inode = 0;
+    long long size = -1;  // -1: nothing known
+    long long modifiedNs = 0;
+    bool known() const { return size >= 0; }
+    // Same device, inode, size and modification time (the name is not compared).
+    bool sameFileAs(const FileIdentity& other) const {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modifiedNs == other.modifiedNs;
+    }
+};
+
 // Why re-captioning stopped early: the caption row has fewer fields than there are columns.
 struct CaptionRowTooShort {
     std::size_t column;  // the first column without a field
@@ -70,6 +86,7 @@ public:
     bool EmptyFileLoaded = false;
     bool LoadSucceeded = false;
     bool FixedLengthOrigin = false;
+    FileIdentity DiskIdentity;  // the file as the last load read it or the last save wrote it
 
     void setObserver(DocumentObserver* observer) { observer_ = observer ? observer : &silent_; }
     DocumentObserver& observer() { return *observer_; }

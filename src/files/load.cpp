@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "core/line_scan.h"
+#include "files/file_identity.h"
 
 namespace rivel {
 
@@ -88,6 +89,7 @@ ReadLines readLines(const std::string& path) {
         ::close(fd);
         return result;
     }
+    result.identity = IdentityFromStat(path, st);
     // The size may change while we read; read what is there.
     std::size_t capacity = std::size_t(st.st_size);
     auto buffer = std::make_shared<FileBuffer>(capacity);
@@ -206,6 +208,7 @@ LoadResult LoadFile(CsvDocument& doc, const std::string& path, bool detect) {
         return finish();
     }
     doc.Records = std::move(read.lines);
+    doc.DiskIdentity = read.identity;
     doc.HoldHeadLines();
     // A new file never undoes into the old one.
     if (doc.UndoArmed)

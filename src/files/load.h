@@ -19,6 +19,7 @@ namespace rivel {
 struct ReadLines {
     RecordList lines;
     int error = 0;
+    FileIdentity identity;  // the file as it was opened
 };
 ReadLines readLines(const std::string& path);
 

@@ -2,11 +2,9 @@
 // Writing the document back to a file, with backups, the separator conversion
 // and the four line-end conventions.
 //
-// The save never leaves a half-written file: the new content goes to a
-// temporary file beside the target, is flushed to disk, and only then is the
-// old file linked to its backup name and the new one renamed into place. At
-// any moment the old content is complete under the file's name or its backup
-// name, or the new content is complete under the file's name.
+// The file itself is written by WriteLines (files/safe_write.h): never half
+// written, old content kept under the backup name, links followed, devices
+// written in place.
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -15,27 +13,21 @@
 #include "core/document.h"
 #include "core/operation_context.h"
 #include "core/quoting.h"
+#include "files/safe_write.h"
 
 namespace rivel {
-
-enum class LineEnd {
-    Normal,  // CR LF after every line
-    Unix,    // LF
-    Mac,     // records holding line breaks are cut there first; CR after every line
-    Dos,     // as Mac, then CR LF after every line
-};
-
-// The backup name for `path` with `backups` kept (0: none, empty result):
-// list.csv -> list.~csv; with more than one, the first free of list.~csv1 ..
-// list.~csvN, and list.~csv when all exist. A name without extension gets name.~
-std::string BackupName(const std::string& path, int backups);
 
 struct SaveOptions {
     LineEnd lineEnd = LineEnd::Normal;
     int backups = 1;
     QuoteSettings quote;
+    // Save over a file the user may not write, or one another program changed since the load.
+    bool force = false;
+    // An open descriptor (standard output) to write to instead of the file; the
+    // document keeps its name.
+    int descriptor = -1;
     // Where the bytes go; ::write unless a test injects a failing disk.
-    std::function<ssize_t(int fd, const void* data, std::size_t size)> write;
+    WriteFunction write;
 };
 
 enum class SaveOutcome {
@@ -43,6 +35,8 @@ enum class SaveOutcome {
     Declined,      // the conversion found short records and the user chose not to save
     BackupFailed,  // "Unable to create backup file": nothing written
     WriteFailed,   // the new content could not be written; the old file is intact
+    NotWritable,   // the user has no write permission for the existing file: nothing done
+    ChangedOnDisk, // the file is no longer the one loaded (another program changed it): nothing done
 };
 
 struct SaveResult {
@@ -61,20 +55,10 @@ struct SaveResult {
 // asks Question::ErrorsFoundSaveFile; on no, nothing changes, on disk or in the
 // document. On success the document is unmodified and has no undo copy. On a
 // failure the file on disk is as it was and the document keeps its modified
-// flag and its name.
+// flag and its name. Unless options.force, a save over the loaded file that
+// another program changed since (doc.DiskIdentity), or over a file the user may
+// not write, is refused before anything is done.
 SaveResult SaveDocument(CsvDocument& doc, const std::string& path, const SaveOptions& options,
                         OperationContext& context);
-
-// Writes `lines` (head lines first) to `path` the safe way, with `backups`.
-// Used by the save and by every operation that writes a file of its own.
-struct WriteResult {
-    bool ok = false;
-    bool backupFailed = false;
-    std::string backupName;
-    int error = 0;
-};
-WriteResult writeLinesSafely(const std::string& path, const RecordList* head, const RecordList& lines,
-                             LineEnd lineEnd, int backups,
-                             const std::function<ssize_t(int, const void*, std::size_t)>& write = {});
 
 }  // namespace rivel

@@ -1,5 +1,7 @@
+#include <cerrno>
+
 #include "core/text_utils.h"
-#include "files/save.h"
+#include "files/safe_write.h"
 #include "operations/split.h"
 
 namespace rivel {
@@ -67,16 +69,23 @@ SplitFileResult SplitFile(const CsvDocument& doc, std::size_t startColumn, const
     }
     result.names = SplitFileNamesFor(doc.FileName, prefix);
     const RecordList* head = doc.HeadLinesHeld ? &doc.HeadLines : nullptr;
-    const std::pair<const std::string*, const RecordList*> outputs[] = {{&result.names.first, &firstLines},
-                                                                         {&result.names.second, &secondLines}};
-    for (const auto& [path, lines] : outputs) {
-        const WriteResult written = writeLinesSafely(*path, head, *lines, LineEnd::Normal, 0);
-        if (!written.ok) {  // the first file may already be written
-            result.failedFile = *path;
-            result.error = written.error;
-            break;
-        }
-    }
+    // Both files are written aside first and named only when both are complete,
+    // so a full disk leaves neither of them behind.
+    WriteOptions options;
+    StagedWrite first(result.names.first, head, firstLines, options);
+    StagedWrite second(result.names.second, head, secondLines, options);
+    auto failed = [&](const std::string& path, const StagedWrite& staged) {
+        result.failedFile = path;
+        result.error = staged.result().refusal == WriteRefusal::NotWritable ? EACCES : staged.result().error;
+    };
+    if (!first.staged())
+        failed(result.names.first, first);
+    else if (!second.staged())
+        failed(result.names.second, second);
+    else if (!first.commit())
+        failed(result.names.first, first);
+    else if (!second.commit())
+        failed(result.names.second, second);
     return result;
 }
 

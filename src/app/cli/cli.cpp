@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <unistd.h>
 
 #include "files/ini_file.h"
 #include "files/load.h"
@@ -52,7 +53,8 @@ std::vector<OptionSpec> sharedOptions() {
         {"--ini", "FILE", "take the settings above from a settings file first"},
         {"--backups", "N", "backups kept of an output file that is replaced (default 0)"},
         {"--show-errors", "", "print the error list of the operation to stderr"},
-        {"-o", "OUT", "output file"},
+        {"--force", "", "write over an output file that is read-only or changed since it was read"},
+        {"-o", "OUT", "output file (\"-\" for standard output)"},
     };
 }
 
@@ -255,7 +257,12 @@ void Invocation::save(LineEnd lineEnd) {
     options.lineEnd = lineEnd;
     options.backups = backups_;
     options.quote = quote_;
+    options.force = flag("--force");
     const std::string out = outputPath();
+    if (out == "-") {
+        std::cout.flush();
+        options.descriptor = STDOUT_FILENO;
+    }
     const SaveResult r = SaveDocument(doc_, out, options, context_);
     switch (r.outcome) {
     case SaveOutcome::Saved:
@@ -269,6 +276,11 @@ void Invocation::save(LineEnd lineEnd) {
         throw RunError("Unable to create backup file for " + out + ": " + std::strerror(r.error));
     case SaveOutcome::WriteFailed:
         throw RunError("Cannot save/create file: " + out + ": " + std::strerror(r.error));
+    case SaveOutcome::NotWritable:
+        throw RunError(out + " is read-only for you: nothing written (--force writes over it)");
+    case SaveOutcome::ChangedOnDisk:
+        throw RunError(out + " was changed by another program since it was read: nothing written (--force "
+                       "writes over it)");
     }
 }
 
