@@ -72,20 +72,20 @@ SplitFileResult SplitFile(const CsvDocument& doc, std::size_t startColumn, const
     // Both files are written aside first and named only when both are complete,
     // so a full disk leaves neither of them behind.
     WriteOptions options;
-    StagedWrite first(result.names.first, head, firstLines, options);
-    StagedWrite second(result.names.second, head, secondLines, options);
+    StagedWrite firstFile(result.names.first, head, firstLines, options);
+    StagedWrite secondFile(result.names.second, head, secondLines, options);
     auto failed = [&](const std::string& path, const StagedWrite& staged) {
         result.failedFile = path;
         result.error = staged.result().refusal == WriteRefusal::NotWritable ? EACCES : staged.result().error;
     };
-    if (!first.staged())
-        failed(result.names.first, first);
-    else if (!second.staged())
-        failed(result.names.second, second);
-    else if (!first.commit())
-        failed(result.names.first, first);
-    else if (!second.commit())
-        failed(result.names.second, second);
+    if (!firstFile.staged())
+        failed(result.names.first, firstFile);
+    else if (!secondFile.staged())
+        failed(result.names.second, secondFile);
+    else if (!firstFile.commit())
+        failed(result.names.first, firstFile);
+    else if (!secondFile.commit())
+        failed(result.names.second, secondFile);
     return result;
 }
 

@@ -359,7 +359,8 @@ private:
     void saveAsDialog(LineEnd lineEnd);
     void showSaveResult(const SaveResult& result, LineEnd lineEnd, const std::string& path);
     // Saves the document to `path`; true when it was written.
-    bool saveTo(const std::string& path, LineEnd lineEnd);
+    bool saveTo(const std::string& path, LineEnd lineEnd, bool force = false);
+    bool saveRefused(SaveOutcome outcome, const std::string& path, LineEnd lineEnd);
     // The open or save dialog with its memory (or the test's hook); "" for Cancel.
     QString chooseRememberedFile(bool save, const QString& title, const DialogMemoryKeys& keys);
     void startRowChanged(int value);

@@ -216,7 +216,7 @@ void MainForm::SaveAsCommand(LineEnd lineEnd) {
     SetUiState(TUiState::Browse);
 }
 
-bool MainForm::saveTo(const std::string& path, LineEnd lineEnd) {
+bool MainForm::saveTo(const std::string& path, LineEnd lineEnd, bool force) {
     SetTimeText(QString());
     BeginHourglass();
     const bool converting = ReadSeparator() != doc_.Separator || doc_.RewriteOnSave;
@@ -227,6 +227,7 @@ bool MainForm::saveTo(const std::string& path, LineEnd lineEnd) {
     options.lineEnd = lineEnd;
     options.backups = settings_.iNumberOfBackUps;
     options.quote = quoteSettings(settings_);
+    options.force = force;
     SaveResult result;
     {
         UiContext context(*this);
@@ -238,15 +239,44 @@ bool MainForm::saveTo(const std::string& path, LineEnd lineEnd) {
     SetUiState(TUiState::Browse);
     EndHourglass();
     UpdateCountLabel();
+    if (result.outcome == SaveOutcome::NotWritable || result.outcome == SaveOutcome::ChangedOnDisk)
+        return saveRefused(result.outcome, path, lineEnd);
     showSaveResult(result, lineEnd, path);
     SetTimeText(QString::fromStdString(TimeText("saved in: ", result.elapsedMs)));
     return result.outcome == SaveOutcome::Saved;
+}
+
+// The save stopped before it began: the file is read-only for the user, or
+// another program changed it since it was opened. The user decides.
+bool MainForm::saveRefused(SaveOutcome outcome, const std::string& path, LineEnd lineEnd) {
+    const QString name = QString::fromStdString(path);
+    if (outcome == SaveOutcome::NotWritable) {
+        if (MessageBoxes::confirm(this, name + QStringLiteral("\r\nis read-only for you. Save over it anyway?")) ==
+            QMessageBox::Yes)
+            return saveTo(path, lineEnd, true);
+        return false;
+    }
+    switch (MessageBoxes::confirm(this,
+                                  name + QStringLiteral("\r\nwas changed by another program since it was opened.\r\n\r\n"
+                                                        "Yes: overwrite it\r\nNo: save it under another name\r\n"
+                                                        "Cancel: do not save"),
+                                  {}, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+        return saveTo(path, lineEnd, true);
+    case QMessageBox::No:
+        SaveAsCommand(lineEnd);
+        return !doc_.Modified && doc_.FileName != path;
+    default:
+        return false;
+    }
 }
 
 void MainForm::showSaveResult(const SaveResult& result, LineEnd lineEnd, const std::string& path) {
     const QString name = QString::fromStdString(path);
     switch (result.outcome) {
     case SaveOutcome::Saved:
+    case SaveOutcome::NotWritable:    // asked about in saveRefused
+    case SaveOutcome::ChangedOnDisk:
     case SaveOutcome::Declined:  // the user said no: nothing was written and the records are as they were
         return;
     case SaveOutcome::BackupFailed:

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <future>
 #include <thread>
@@ -126,8 +127,9 @@ TEST(SafeWrite, HardLinkedTargetIsWrittenInPlace) {
         EXPECT_EQ(readFile(path), "new\nlonger\n");
         EXPECT_EQ(readFile(other), "new\nlonger\n");
         EXPECT_EQ(fs::hard_link_count(path), 2u);
-        if (backups)
+        if (backups) {
             EXPECT_EQ(readFile(dir.file("f.~csv")), "old\n");
+        }
         EXPECT_EQ(filesIn(dir).size(), backups ? 3u : 2u);
     }
 }
