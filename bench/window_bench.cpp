@@ -1,12 +1,14 @@
 // Opens a large file in the real main window (offscreen) and reports how long
 // the first screen of rows takes to appear, and how long one screen takes to
-// paint after jumping to the middle and to the last row.
+// paint after jumping to the middle and to the last row, how long Ctrl+A with
+// its count label takes, and "Size Columns" over all rows.
 //
 //   window_bench FILE     prints first_paint_ms=.. middle_paint_ms=.. last_paint_ms=..
 //
 // The settings go to a temporary folder, so the user's own are never read or written.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -79,6 +81,21 @@ int main(int argc, char** argv) {
     const double middleMs = paintNow(grid);
     grid->scrollToBottom();
     const double lastMs = paintNow(grid);
+
+    // Ctrl+A and the count label that follows it.
+    QElapsedTimer selectTimer;
+    selectTimer.start();
+    grid->selectAll();
+    form.UpdateCountLabel();
+    grid->horizontalHeader()->viewport()->repaint();
+    grid->viewport()->repaint();
+    const double selectAllMs = double(selectTimer.nsecsElapsed()) / 1e6;
+    // "Size Columns" over every record.
+    QElapsedTimer sizeTimer;
+    sizeTimer.start();
+    form.AutoSizeCols();
+    const double sizeColumnsMs = double(sizeTimer.nsecsElapsed()) / 1e6;
+    std::printf("select_all_ms=%.1f\nsize_columns_ms=%.1f\n", selectAllMs, sizeColumnsMs);
 
     std::printf("rows=%d\nengine_load_ms=%.1f\nwindow_load_ms=%.1f\nfirst_screen_paint_ms=%.2f\n", rows, engineMs,
                 loadMs, firstPaint);

@@ -192,6 +192,12 @@ void CsvTableModel::rowsChanged() {
 CSVListView::CSVListView(CsvDocument& doc, QWidget* parent)
     : QTableView(parent), doc_(doc), model_(new CsvTableModel(doc, this)), browsing_([] { return true; }) {
     setModel(model_);
+    // The headers get a selection of their own that stays empty: given the
+    // grid's, a header asks for every section it paints whether the whole
+    // column is selected, which after Ctrl+A walks every row (seconds on
+    // millions of rows). Sections are never shown selected here.
+    horizontalHeader()->setSelectionModel(new QItemSelectionModel(model_, this));
+    verticalHeader()->setSelectionModel(new QItemSelectionModel(model_, this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -297,20 +303,6 @@ void CSVListView::StartCellEdit(int row, int column) {
     const QModelIndex ix = model_->index(row, column);
     scrollTo(ix);
     edit(ix);
-}
-
-int CSVListView::measureColumn(int column, const std::function<bool()>& step) {
-    const int rows = model_->rowCount();
-    if (rows == 0)
-        return -1;
-    const QFontMetrics metrics(font());
-    int widest = 0;
-    for (int row = 0; row < rows; ++row) {
-        if (step && !step())
-            return -1;
-        widest = std::max(widest, metrics.horizontalAdvance(model_->cellText(row, column)));
-    }
-    return widest + 20;
 }
 
 std::vector<int> CSVListView::columnWidths() const {

@@ -131,10 +131,6 @@ public:
     // Opens the in-place editor over one cell; the edit ends in CsvTableModel::cellEdited.
     void StartCellEdit(int row, int column);
 
-    // Widest text of column `c` over all rows + 20 (measured in the grid's font),
-    // calling `step` for every row (it returns false to give up). -1 without rows.
-    int measureColumn(int column, const std::function<bool()>& step);
-
     // Current column widths in logical order.
     std::vector<int> columnWidths() const;
 

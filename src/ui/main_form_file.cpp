@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "core/quoting.h"
+#include "ui/column_sizing.h"
 #include "ui/csv_list_view.h"
 #include "ui/file_dialogs.h"
 #include "ui/main_form.h"
@@ -388,33 +389,25 @@ void MainForm::CopyFileToClipboard() {
 }
 
 void MainForm::AutoSizeCols() {
-    if (state_ != TUiState::Browse || doc_.ColumnCount == 0)
+    if (state_ != TUiState::Browse || doc_.ColumnCount == 0 || doc_.Records.empty())
         return;
-    grid_->setUpdatesEnabled(false);
+    // In the long-operation frame: Busy (no editing meanwhile), the gauge, Stop and Esc.
     ActAutoSizeCols->setEnabled(false);
-    const int columns = int(doc_.ColumnCount);
-    QElapsedTimer slice;
-    slice.start();
-    // Yields by time slices: the window stays alive without an event-loop call per row.
-    auto step = [&slice] {
-        if (slice.elapsed() > 15) {
-            QApplication::processEvents();
-            slice.restart();
-        }
-        return true;
-    };
-    for (int c = 0; c < columns && c < grid_->csvModel()->columnCount(); ++c) {
-        QApplication::processEvents();
-        ShowProgress(pkStart, QStringLiteral("moment processing column %1 ...").arg(c + 1));
-        const int width = grid_->measureColumn(c, step);
-        if (width > 0)
-            grid_->setColumnWidth(c, width);
-        SetProgressPercent(std::size_t(c), std::size_t(columns));
+    ColumnSizes sizes;
+    {
+        OperationFrame frame(*this, QStringLiteral("moment processing columns ..."));
+        sizes = MeasureColumnWidths(doc_, QFontMetrics(grid_->font()),
+                                    [this](std::string_view bytes) { return decode(bytes); }, frame.context());
+        frame.end(false);
     }
-    ShowProgress(pkEnd);
-    SetUiState(TUiState::Browse);
     ActAutoSizeCols->setEnabled(true);
-    grid_->setUpdatesEnabled(true);
+    if (sizes.stopped) {
+        MessageBoxes::information(this, QStringLiteral("Stopped by user"));
+        return;
+    }
+    for (int c = 0; c < int(sizes.widths.size()) && c < grid_->csvModel()->columnCount(); ++c)
+        if (sizes.widths[std::size_t(c)] > 0)
+            grid_->setColumnWidth(c, sizes.widths[std::size_t(c)]);
 }
 
 }  // namespace rivel::ui

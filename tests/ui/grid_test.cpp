@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include "files/ini_file.h"
 #include "ui/csv_list_view.h"
@@ -42,6 +43,9 @@ private slots:
     void typingDoesNotWalkTheFile_Bug();
     void doubleClickEditsAndReleaseCounts();
     void autoSizeColumns();
+    void autoSizeColumnsTakesTheWidestText();
+    void autoSizeColumnsStops();
+    void selectAllLeavesTheHeadersAlone();
     void saveColumnWidths();
     void columnWidthsFromSettings();
     void headerDragIsReported();
@@ -243,6 +247,62 @@ void GridTest::autoSizeColumns() {
     QCOMPARE(form->grid()->columnWidth(1), metrics.horizontalAdvance("b") + 20);
     QVERIFY(!form->gaugeShown());
     QVERIFY(form->ActAutoSizeCols->isEnabled());
+    QCOMPARE(form->uiState(), TUiState::Browse);
+}
+
+// Ctrl+A on millions of rows froze the window: the column header asked, for
+// each section it painted, whether every row of that column was selected.
+// The headers keep a selection of their own, which Ctrl+A leaves empty.
+void GridTest::selectAllLeavesTheHeadersAlone() {
+    WindowEnv env;
+    auto form = env.form(env.write("a.csv", "a,b\n1,2\n3,4\n"));
+    CSVListView* grid = form->grid();
+    grid->selectAll();
+    QCOMPARE(grid->selectedRowCount(), std::size_t(3));
+    QVERIFY(grid->horizontalHeader()->selectionModel() != grid->selectionModel());
+    QVERIFY(!grid->horizontalHeader()->selectionModel()->hasSelection());
+}
+
+// A shorter text may be the wider one: each column takes its widest text.
+void GridTest::autoSizeColumnsTakesTheWidestText() {
+    WindowEnv env;
+    const QString path = env.write("w.csv", "iiiiiiiiiiii,abc,\"x, y\"\nWWWWW,\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4,\n,,\n");
+    ScopedMessageBoxAnswers boxes;
+    auto form = env.form(path);
+    form->ActAutoSizeCols->trigger();
+    const QFontMetrics metrics(form->grid()->font());
+    const QStringList texts[] = {{"iiiiiiiiiiii", "WWWWW"}, {"abc", QString::fromUtf8("\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4")}, {"x, y"}};
+    for (int c = 0; c < 3; ++c) {
+        int widest = 0;
+        for (const QString& text : texts[c])
+            widest = std::max(widest, metrics.horizontalAdvance(text));
+        QCOMPARE(form->grid()->columnWidth(c), widest + 20);
+    }
+    QVERIFY(!form->document().Modified);  // sizing reads the records, it never pads them
+}
+
+// Size Columns runs in the long-operation frame: Busy while it runs, and a
+// stop leaves every width as it was.
+void GridTest::autoSizeColumnsStops() {
+    WindowEnv env;
+    QByteArray bytes;
+    // Enough rows for the sizing to outlast a time slice and yield (when the Stop arrives).
+    for (int i = 0; i < 2000000; ++i)
+        bytes += "a,bb\n";
+    bytes += "a much longer text than the others,x\n";
+    ScopedMessageBoxAnswers boxes;
+    auto form = env.form(env.write("s.csv", bytes));
+    const int before = form->grid()->columnWidth(0);
+    TUiState seen = TUiState::Inactive;
+    QTimer::singleShot(0, form.get(), [&] {
+        seen = form->uiState();
+        form->RequestStop();
+    });
+    form->ActAutoSizeCols->trigger();
+    QCOMPARE(seen, TUiState::Busy);
+    QCOMPARE(form->grid()->columnWidth(0), before);
+    QCOMPARE(boxes.shown.size(), std::size_t(1));
+    QCOMPARE(boxes.shown.front().text, QString("Stopped by user"));
     QCOMPARE(form->uiState(), TUiState::Browse);
 }
 
