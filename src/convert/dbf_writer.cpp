@@ -137,7 +137,7 @@ namespace {
 ExportResult writeDbfFile(const std::string& path, Sheet& sheet, const ExportSettings& settings,
                           OperationContext& context, const std::vector<DbfField>& fields, const Encoding& ansi) {
     const auto& columns = sheet.columns();
-    std::string bytes;
+    std::string bytes, text;
     {
         DBFHandle dbf = DBFCreateEx(path.c_str(), "LDID/3");  // 3: Windows ANSI, code page 1252
         if (!dbf)
@@ -178,7 +178,8 @@ ExportResult writeDbfFile(const std::string& path, Sheet& sheet, const ExportSet
                     ok = DBFWriteAttributeDirectly(dbf, record, i, number);
                 } else {
                     bytes.clear();
-                    std::string text = DisplayText(cell);
+                    text.clear();
+                    AppendDisplayText(cell, text);
                     if (!AppendInCodePage(text, ansi, bytes)) {
                         problem = CellPlace(record + 1, c + 1) + ": a character that Windows-1252 lacks";
                         return false;
