@@ -8,39 +8,30 @@
 namespace rivel {
 
 ExportResult WriteCsv(Sheet& sheet, const ExportSettings& settings, OperationContext& context) {
-    return WriteThroughTemporary(settings.path, [&](const std::string& path) {
-        OutputFile file(path);
-        if (!file.isOpen())
-            return ExportResult::failure("Cannot create " + settings.path);
-        std::string out, text;
-        ExportResult result = ForEachRow(sheet, context, [&](const std::vector<Cell>& cells, bool, std::string&) {
-            for (std::size_t c = 0; c < cells.size(); ++c) {
-                if (c > 0)
-                    out += ',';
-                text.clear();
-                AppendDisplayText(cells[c], text);
-                const bool quote = text.find_first_of(",\"\r\n") != std::string::npos ||
-                                   (!text.empty() && (text.front() == ' ' || text.back() == ' '));
-                if (!quote) {
-                    out += text;
-                    continue;
-                }
-                out += '"';
-                for (char ch : text) {
-                    out += ch;
-                    if (ch == '"')
-                        out += '"';
-                }
-                out += '"';
+    std::string text;
+    return WriteTextExport(sheet, settings, context, {}, [&](const std::vector<Cell>& cells, bool, std::string& out, std::string&) {
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            if (c > 0)
+                out += ',';
+            text.clear();
+            AppendDisplayText(cells[c], text);
+            const bool quote = text.find_first_of(",\"\r\n") != std::string::npos ||
+                               (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+            if (!quote) {
+                out += text;
+                continue;
             }
-            out += "\r\n";
-            file.flushSome(out);
-            return true;
-        });
-        if (!file.close(out) && result.ok)
-            return ExportResult::failure("Cannot write " + settings.path);
-        return result;
-    });
+            out += '"';
+            for (char ch : text) {
+                out += ch;
+                if (ch == '"')
+                    out += '"';
+            }
+            out += '"';
+        }
+        out += "\r\n";
+        return true;
+    }, "");
 }
 
 }  // namespace rivel

@@ -107,40 +107,31 @@ std::vector<std::string> attributeNames(const std::vector<ExportColumn>& columns
 
 ExportResult WriteLdif(Sheet& sheet, const ExportSettings& settings, OperationContext& context) {
     const auto names = attributeNames(sheet.columns());
-    return WriteThroughTemporary(settings.path, [&](const std::string& path) {
-        OutputFile file(path);
-        if (!file.isOpen())
-            return ExportResult::failure("Cannot create " + settings.path);
-        std::string out = "# ";
-        out += settings.generator;
-        out += "\nversion: 1\n";
-        std::size_t row = 0;
-        std::string value;
-        ExportResult result = ForEachRow(sheet, context, [&](const std::vector<Cell>& cells, bool header, std::string&) {
-            if (header)
-                return true;  // the attribute names stand for the header
-            ++row;
-            std::string first = cells.empty() ? std::string() : DisplayText(cells[0]);
-            if (first.empty())
-                first = "Row " + std::to_string(row);
-            out += '\n';
-            appendLine("dn", "o=" + rdnValue(first), out);
-            out += "objectClass: top\nobjectClass: organization\n";
-            appendLine("o", first, out);
-            for (std::size_t c = 0; c < cells.size(); ++c) {
-                value.clear();
-                AppendDisplayText(cells[c], value);
-                if (value.empty())
-                    continue;  // LDAP has no empty values: an empty cell is an absent attribute
-                appendLine(names[c], value, out);
-            }
-            file.flushSome(out);
-            return true;
-        });
-        if (!file.close(out) && result.ok)
-            return ExportResult::failure("Cannot write " + settings.path);
-        return result;
-    });
+    std::string head = "# ";
+    head += settings.generator;
+    head += "\nversion: 1\n";
+    std::size_t row = 0;
+    std::string value;
+    return WriteTextExport(sheet, settings, context, std::move(head), [&](const std::vector<Cell>& cells, bool header, std::string& out, std::string&) {
+        if (header)
+            return true;  // the attribute names stand for the header
+        ++row;
+        std::string first = cells.empty() ? std::string() : DisplayText(cells[0]);
+        if (first.empty())
+            first = "Row " + std::to_string(row);
+        out += '\n';
+        appendLine("dn", "o=" + rdnValue(first), out);
+        out += "objectClass: top\nobjectClass: organization\n";
+        appendLine("o", first, out);
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            value.clear();
+            AppendDisplayText(cells[c], value);
+            if (value.empty())
+                continue;  // LDAP has no empty values: an empty cell is an absent attribute
+            appendLine(names[c], value, out);
+        }
+        return true;
+    }, "");
 }
 
 }  // namespace rivel

@@ -47,88 +47,81 @@ ExportResult writeLotus(Sheet& sheet, const ExportSettings& settings, OperationC
                                      " columns do not fit in a worksheet of " + std::to_string(kMaxRows) + " rows and " +
                                      std::to_string(kMaxColumns) + " columns");
     const Encoding dos = *Encoding::codePage(437);
-    return WriteThroughTemporary(settings.path, [&](const std::string& path) {
-        OutputFile file(path);
-        if (!file.isOpen())
-            return ExportResult::failure("Cannot create " + settings.path);
-        std::string out, data;
-        put16(version, data);
-        record(kBof, data, out);
-        data.clear();
-        for (std::size_t v : {std::size_t(0), std::size_t(0), columns - 1, rows == 0 ? 0 : rows - 1})
-            put16(std::uint16_t(v), data);
-        record(kRange, data, out);
-        std::size_t row = 0;
-        std::string text;
-        ExportResult result = ForEachRow(sheet, context, [&](const std::vector<Cell>& cells, bool, std::string& problem) {
-            for (std::size_t c = 0; c < cells.size(); ++c) {
-                const Cell& cell = cells[c];
-                switch (cell.kind) {
-                case CellKind::Empty:
-                    continue;
-                case CellKind::Integer:
-                    if (cell.integer >= -32768 && cell.integer <= 32767) {
-                        data = cellHead(kGeneral, c, row);
-                        put16(std::uint16_t(std::int16_t(cell.integer)), data);
-                        record(kInteger, data, out);
-                        continue;
-                    }
-                    [[fallthrough]];
-                case CellKind::Float:
-                case CellKind::Currency:
-                case CellKind::Date:
-                case CellKind::Time:
-                case CellKind::DateTime: {
-                    const std::uint8_t format = cell.kind == CellKind::Currency ? kMoney
-                                                : cell.kind == CellKind::Date   ? kDate
-                                                : cell.kind == CellKind::Time   ? kTime
-                                                                                : kGeneral;
-                    const double value = cell.kind == CellKind::Date || cell.kind == CellKind::Time ||
-                                                 cell.kind == CellKind::DateTime
-                                             ? SerialDate(cell.when)
-                                             : cell.number;
-                    data = cellHead(format, c, row);
-                    char bytes[8];
-                    std::memcpy(bytes, &value, 8);  // the machine is little-endian, as the format
-                    data.append(bytes, 8);
-                    record(kNumber, data, out);
+    std::string head, data;
+    put16(version, data);
+    record(kBof, data, head);
+    data.clear();
+    for (std::size_t v : {std::size_t(0), std::size_t(0), columns - 1, rows == 0 ? 0 : rows - 1})
+        put16(std::uint16_t(v), data);
+    record(kRange, data, head);
+    std::size_t row = 0;
+    std::string text;
+
+    std::string tail;
+    record(kEof, {}, tail);
+    return WriteTextExport(sheet, settings, context, std::move(head), [&](const std::vector<Cell>& cells, bool, std::string& out, std::string& problem) {
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            const Cell& cell = cells[c];
+            switch (cell.kind) {
+            case CellKind::Empty:
+                continue;
+            case CellKind::Integer:
+                if (cell.integer >= -32768 && cell.integer <= 32767) {
+                    data = cellHead(kGeneral, c, row);
+                    put16(std::uint16_t(std::int16_t(cell.integer)), data);
+                    record(kInteger, data, out);
                     continue;
                 }
-                case CellKind::Boolean:
-                case CellKind::Text:
-                    break;
-                }
-                text.clear();
-                if (!AppendInCodePage(DisplayText(cell), dos, text)) {
-                    problem = CellPlace(row + 1, c + 1) + ": a character that code page 437 lacks";
-                    return false;
-                }
-                if (text.size() > kMaxLabel) {
-                    problem = CellPlace(row + 1, c + 1) + ": " + std::to_string(text.size()) +
-                              " characters, a worksheet label holds " + std::to_string(kMaxLabel);
-                    return false;
-                }
-                for (unsigned char ch : text) {
-                    if (ch < 0x20) {
-                        problem = CellPlace(row + 1, c + 1) + ": a line break or control character a label cannot hold";
-                        return false;
-                    }
-                }
-                data = cellHead(kText, c, row);
-                data += '\'';
-                data += text;
-                data += '\0';
-                record(kLabel, data, out);
+                [[fallthrough]];
+            case CellKind::Float:
+            case CellKind::Currency:
+            case CellKind::Date:
+            case CellKind::Time:
+            case CellKind::DateTime: {
+                const std::uint8_t format = cell.kind == CellKind::Currency ? kMoney
+                                            : cell.kind == CellKind::Date   ? kDate
+                                            : cell.kind == CellKind::Time   ? kTime
+                                                                            : kGeneral;
+                const double value = cell.kind == CellKind::Date || cell.kind == CellKind::Time ||
+                                             cell.kind == CellKind::DateTime
+                                         ? SerialDate(cell.when)
+                                         : cell.number;
+                data = cellHead(format, c, row);
+                char bytes[8];
+                std::memcpy(bytes, &value, 8);  // the machine is little-endian, as the format
+                data.append(bytes, 8);
+                record(kNumber, data, out);
+                continue;
             }
-            ++row;
-            file.flushSome(out);
-            return true;
-        });
-        record(kEof, {}, out);
-        if (!file.close(out) && result.ok)
-            return ExportResult::failure("Cannot write " + settings.path);
-        return result;
-    });
+            case CellKind::Boolean:
+            case CellKind::Text:
+                break;
+            }
+            text.clear();
+            if (!AppendInCodePage(DisplayText(cell), dos, text)) {
+                problem = CellPlace(row + 1, c + 1) + ": a character that code page 437 lacks";
+                return false;
+            }
+            if (text.size() > kMaxLabel) {
+                problem = CellPlace(row + 1, c + 1) + ": " + std::to_string(text.size()) +
+                          " characters, a worksheet label holds " + std::to_string(kMaxLabel);
+                return false;
+            }
+            for (unsigned char ch : text) {
+                if (ch < 0x20) {
+                    problem = CellPlace(row + 1, c + 1) + ": a line break or control character a label cannot hold";
+                    return false;
+                }
+            }
+            data = cellHead(kText, c, row);
+            data += '\'';
+            data += text;
+            data += '\0';
+            record(kLabel, data, out);
+        }
+        ++row;
+        return true;
+    }, tail);
 }
 
 }  // namespace

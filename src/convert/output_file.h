@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "convert/export_sheet.h"
 
 namespace rivel {
 
@@ -43,5 +46,29 @@ private:
     std::FILE* file_;
     bool failed_ = false;
 };
+
+// The frame of the formats written by hand: `head`, then every row through
+// `row(cells, isHeader, out, problem)` (which appends the row to `out`), then
+// `tail`, into a temporary file renamed into place when all went well.
+template <class Row>
+ExportResult WriteTextExport(Sheet& sheet, const ExportSettings& settings, OperationContext& context,
+                             std::string head, Row row, std::string_view tail) {
+    return WriteThroughTemporary(settings.path, [&](const std::string& path) {
+        OutputFile file(path);
+        if (!file.isOpen())
+            return ExportResult::failure("Cannot create " + settings.path);
+        std::string out = std::move(head);
+        ExportResult result = ForEachRow(sheet, context, [&](const std::vector<Cell>& cells, bool header, std::string& problem) {
+            if (!row(cells, header, out, problem))
+                return false;
+            file.flushSome(out);
+            return true;
+        });
+        out += tail;
+        if (!file.close(out) && result.ok)
+            return ExportResult::failure("Cannot write " + settings.path);
+        return result;
+    });
+}
 
 }  // namespace rivel

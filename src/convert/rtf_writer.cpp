@@ -51,38 +51,28 @@ ExportResult WriteRtf(Sheet& sheet, const ExportSettings& settings, OperationCon
     for (std::size_t c = 0; c < columns.size(); ++c)
         cellDefinitions += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10"
                            "\\clbrdrr\\brdrs\\brdrw10\\cellx" + std::to_string(width * int(c + 1));
-    return WriteThroughTemporary(settings.path, [&](const std::string& path) {
-        OutputFile file(path);
-        if (!file.isOpen())
-            return ExportResult::failure("Cannot create " + settings.path);
-        std::string out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fswiss Arial;}}{\\info{\\comment ";
-        appendRtfText(settings.generator, out);
-        out += "}}\\paperw16838\\paperh11906\\landscape\\margl1134\\margr1134\\margt1134\\margb1134\\f0\\fs18\n";
-        std::size_t row = 0;
-        ExportResult result = ForEachRow(sheet, context, [&](const std::vector<Cell>& cells, bool header, std::string& problem) {
-            ++row;
-            out += rowStart;
-            if (header)
-                out += "\\trhdr";
-            out += cellDefinitions;
-            out += "\n";
-            for (std::size_t c = 0; c < cells.size(); ++c) {
-                out += header ? "\\pard\\intbl{\\b " : "\\pard\\intbl{";
-                if (!appendRtfText(DisplayText(cells[c]), out)) {
-                    problem = CellPlace(row, c + 1) + ": a control character RTF cannot hold";
-                    return false;
-                }
-                out += "}\\cell\n";
+    std::string head = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fswiss Arial;}}{\\info{\\comment ";
+    appendRtfText(settings.generator, head);
+    head += "}}\\paperw16838\\paperh11906\\landscape\\margl1134\\margr1134\\margt1134\\margb1134\\f0\\fs18\n";
+    std::size_t row = 0;
+    return WriteTextExport(sheet, settings, context, std::move(head), [&](const std::vector<Cell>& cells, bool header, std::string& out, std::string& problem) {
+        ++row;
+        out += rowStart;
+        if (header)
+            out += "\\trhdr";
+        out += cellDefinitions;
+        out += "\n";
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            out += header ? "\\pard\\intbl{\\b " : "\\pard\\intbl{";
+            if (!appendRtfText(DisplayText(cells[c]), out)) {
+                problem = CellPlace(row, c + 1) + ": a control character RTF cannot hold";
+                return false;
             }
-            out += "\\row\n";
-            file.flushSome(out);
-            return true;
-        });
-        out += "\\pard\\par}\n";
-        if (!file.close(out) && result.ok)
-            return ExportResult::failure("Cannot write " + settings.path);
-        return result;
-    });
+            out += "}\\cell\n";
+        }
+        out += "\\row\n";
+        return true;
+    }, "\\pard\\par}\n");
 }
 
 }  // namespace rivel

@@ -31,72 +31,62 @@ void appendNumber(double value, std::string& out) {
 }  // namespace
 
 ExportResult WriteSylk(Sheet& sheet, const ExportSettings& settings, OperationContext& context) {
-    return WriteThroughTemporary(settings.path, [&](const std::string& path) {
-        OutputFile file(path);
-        if (!file.isOpen())
-            return ExportResult::failure("Cannot create " + settings.path);
-        std::string out = "ID;P";
-        out += settings.generator;
-        out += "\r\nP;PGeneral\r\nP;P#,##0.00\\ \"\xE2\x82\xAC\"\r\nP;Pdd\\-mm\\-yyyy\r\nP;Phh:mm:ss\r\nP;Pdd\\-mm\\-yyyy\\ hh:mm:ss\r\n";
-        out += "B;Y" + std::to_string(sheet.rowCount() + (sheet.headerRow() ? 1 : 0)) + ";X" +
-               std::to_string(sheet.columns().size()) + "\r\n";
-        std::size_t row = 0;
-        ExportResult result = ForEachRow(sheet, context, [&](const std::vector<Cell>& cells, bool, std::string& problem) {
-            ++row;
-            bool first = true;
-            for (std::size_t c = 0; c < cells.size(); ++c) {
-                const Cell& cell = cells[c];
-                if (cell.kind == CellKind::Empty)
-                    continue;
-                const std::string place = (first ? "Y" + std::to_string(row) + ";" : "") + "X" + std::to_string(c + 1);
-                if (const int picture = pictureOf(cell.kind))
-                    out += "F;P" + std::to_string(picture) + ";Y" + std::to_string(row) + ";X" +
-                           std::to_string(c + 1) + "\r\n";
-                out += "C;" + place + ";K";
-                first = false;
-                switch (cell.kind) {
-                case CellKind::Text: {
-                    const std::string_view text = cell.text;
-                    out += '"';
-                    for (std::size_t i = 0; i < text.size(); ++i) {
-                        const char ch = text[i];
-                        if (ch == ';')
-                            out += ";;";
-                        else if (ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                            continue;
-                        else if (ch == '\n' || ch == '\r')
-                            out += "\x1B :";
-                        else if (static_cast<unsigned char>(ch) < 0x20 && ch != '\t') {
-                            problem = CellPlace(row, c + 1) + ": a control character SYLK cannot hold";
-                            return false;
-                        } else
-                            out += ch;
-                    }
-                    out += '"';
-                    break;
+    std::string head = "ID;P";
+    head += settings.generator;
+    head += "\r\nP;PGeneral\r\nP;P#,##0.00\\ \"\xE2\x82\xAC\"\r\nP;Pdd\\-mm\\-yyyy\r\nP;Phh:mm:ss\r\nP;Pdd\\-mm\\-yyyy\\ hh:mm:ss\r\n";
+    head += "B;Y" + std::to_string(sheet.rowCount() + (sheet.headerRow() ? 1 : 0)) + ";X" +
+           std::to_string(sheet.columns().size()) + "\r\n";
+    std::size_t row = 0;
+    return WriteTextExport(sheet, settings, context, std::move(head), [&](const std::vector<Cell>& cells, bool, std::string& out, std::string& problem) {
+        ++row;
+        bool first = true;
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            const Cell& cell = cells[c];
+            if (cell.kind == CellKind::Empty)
+                continue;
+            const std::string place = (first ? "Y" + std::to_string(row) + ";" : "") + "X" + std::to_string(c + 1);
+            if (const int picture = pictureOf(cell.kind))
+                out += "F;P" + std::to_string(picture) + ";Y" + std::to_string(row) + ";X" +
+                       std::to_string(c + 1) + "\r\n";
+            out += "C;" + place + ";K";
+            first = false;
+            switch (cell.kind) {
+            case CellKind::Text: {
+                const std::string_view text = cell.text;
+                out += '"';
+                for (std::size_t i = 0; i < text.size(); ++i) {
+                    const char ch = text[i];
+                    if (ch == ';')
+                        out += ";;";
+                    else if (ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                        continue;
+                    else if (ch == '\n' || ch == '\r')
+                        out += "\x1B :";
+                    else if (static_cast<unsigned char>(ch) < 0x20 && ch != '\t') {
+                        problem = CellPlace(row, c + 1) + ": a control character SYLK cannot hold";
+                        return false;
+                    } else
+                        out += ch;
                 }
-                case CellKind::Boolean:
-                    out += cell.number != 0 ? "TRUE" : "FALSE";
-                    break;
-                case CellKind::Date:
-                case CellKind::Time:
-                case CellKind::DateTime:
-                    appendNumber(SerialDate(cell.when), out);
-                    break;
-                default:
-                    appendNumber(cell.number, out);
-                    break;
-                }
-                out += "\r\n";
+                out += '"';
+                break;
             }
-            file.flushSome(out);
-            return true;
-        });
-        out += "E\r\n";
-        if (!file.close(out) && result.ok)
-            return ExportResult::failure("Cannot write " + settings.path);
-        return result;
-    });
+            case CellKind::Boolean:
+                out += cell.number != 0 ? "TRUE" : "FALSE";
+                break;
+            case CellKind::Date:
+            case CellKind::Time:
+            case CellKind::DateTime:
+                appendNumber(SerialDate(cell.when), out);
+                break;
+            default:
+                appendNumber(cell.number, out);
+                break;
+            }
+            out += "\r\n";
+        }
+        return true;
+    }, "E\r\n");
 }
 
 }  // namespace rivel
