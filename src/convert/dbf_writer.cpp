@@ -99,9 +99,15 @@ ExportResult WriteDbf(Sheet& sheet, const ExportSettings& settings, OperationCon
             for (std::size_t c = 0; c < cells.size(); ++c) {
                 if (fields[c].width != -1)
                     continue;
-                bytes.clear();
-                AppendDisplayText(cells[c], bytes);
-                widest[c] = std::max(widest[c], int(bytes.size()));  // UTF-8: at least the code page's length
+                // UTF-8 takes at least as many bytes as the code page.
+                const Cell& cell = cells[c];
+                std::size_t size = cell.text.size();
+                if (cell.kind != CellKind::Text && cell.kind != CellKind::Empty) {
+                    bytes.clear();
+                    AppendDisplayText(cell, bytes);
+                    size = bytes.size();
+                }
+                widest[c] = std::max(widest[c], int(size));
             }
             return true;
         });
@@ -189,8 +195,7 @@ ExportResult writeDbfFile(const std::string& path, Sheet& sheet, const ExportSet
                                   " characters, the field holds " + std::to_string(f.width);
                         return false;
                     }
-                    bytes.resize(f.width, ' ');
-                    ok = DBFWriteAttributeDirectly(dbf, record, i, bytes.data());
+                    ok = DBFWriteAttributeDirectly(dbf, record, i, bytes.data());  // padded with spaces there
                 }
                 if (!ok) {
                     problem = CellPlace(record + 1, c + 1) + ": cannot be written";

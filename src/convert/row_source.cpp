@@ -1,5 +1,8 @@
 #include "convert/row_source.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "convert/typed_values.h"
 #include "files/load.h"
 
@@ -7,9 +10,17 @@ namespace rivel {
 
 namespace {
 
+// Eight bytes at a time: every cell of every row passes here.
 bool isAscii(std::string_view s) {
-    for (unsigned char c : s)
-        if (c >= 0x80)
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s.data() + i, 8);
+        if (word & 0x8080808080808080ull)
+            return false;
+    }
+    for (; i < s.size(); ++i)
+        if (static_cast<unsigned char>(s[i]) >= 0x80)
             return false;
     return true;
 }
@@ -17,10 +28,10 @@ bool isAscii(std::string_view s) {
 // Converts the fields of one record into `storage` and points the cells at it.
 // Text that needs no conversion is not copied.
 template <class Fill>
-bool convertFields(std::size_t count, const Encoding& encoding, std::string& storage,
+bool convertFields(std::size_t count, const Encoding& encoding, std::string& storage, std::vector<std::size_t>& ends,
                    std::vector<Cell>& cells, std::string& problem, std::size_t row, Fill field) {
     storage.clear();
-    std::vector<std::size_t> ends(count, std::string::npos);
+    ends.assign(count, std::string::npos);
     for (std::size_t c = 0; c < count; ++c) {
         const std::string_view bytes = field(c);
         if (encoding.isUtf8() && isAscii(bytes)) {
@@ -99,7 +110,7 @@ bool GridRowSource::readRow(std::size_t i, std::vector<Cell>& cells, std::string
     split_.split(doc_.Records[record]);
     const std::size_t have = split_.fieldCount();
     cells.assign(columns_.size(), Cell{});
-    if (!convertFields(columns_.size(), encoding_, converted_, cells, problem, i + 1,
+    if (!convertFields(columns_.size(), encoding_, converted_, ends_, cells, problem, i + 1,
                        [&](std::size_t c) { return c < have ? split_.field(c) : std::string_view(); }))
         return false;
     for (Cell& cell : cells)
@@ -142,7 +153,7 @@ bool TypedTableSource::readRow(std::size_t i, std::vector<Cell>& cells, std::str
     split_.split(lines_[line]);
     const std::size_t have = split_.fieldCount();
     cells.assign(columns_.size(), Cell{});
-    if (!convertFields(columns_.size(), encoding_, converted_, cells, problem, i + 1,
+    if (!convertFields(columns_.size(), encoding_, converted_, ends_, cells, problem, i + 1,
                        [&](std::size_t c) { return c < have ? split_.field(c) : std::string_view(); }))
         return false;
     for (std::size_t c = 0; c < columns_.size(); ++c) {

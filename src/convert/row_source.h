@@ -52,6 +52,7 @@ private:
     std::size_t first_ = 0;
     NewCSV split_;
     std::string converted_;
+    std::vector<std::size_t> ends_;  // where each converted field ends in converted_
 };
 
 // The typed table: every line of `path` below the head lines, split with
@@ -74,6 +75,7 @@ private:
     std::optional<std::vector<std::size_t>> rows_;
     NewCSV split_;
     std::string converted_;
+    std::vector<std::size_t> ends_;  // where each converted field ends in converted_
 };
 
 // The document's typed table: its file, its separator's first character, its
