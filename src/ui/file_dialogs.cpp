@@ -1,5 +1,9 @@
 #include "ui/file_dialogs.h"
 
+#include <QDir>
+
+#include <QStandardPaths>
+
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -74,6 +78,16 @@ void rememberFileDialog(IniFile& ini, const QString& path, int filterIndex, cons
     RememberFileName(ini, chosen, keys.name);
     RememberFilterIndex(ini, filterIndex, keys.filter);
     ini.save();
+}
+
+QString userStartFolder(const std::string& documentPath) {
+    const QFileInfo document(QString::fromStdString(documentPath));
+    if (!documentPath.empty() && document.isFile())
+        return document.absolutePath() + '/';
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents + '/';
+    return QDir::homePath() + '/';
 }
 
 QString runRememberedFileDialog(QWidget* parent, IniFile& ini, bool save, const QString& title,

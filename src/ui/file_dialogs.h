@@ -45,6 +45,11 @@ QString runFileDialog(QWidget* parent, bool save, const QString& title, const QS
 // (read again first, so what others wrote meanwhile stays).
 void rememberFileDialog(IniFile& ini, const QString& path, int filterIndex, const DialogMemoryKeys& keys);
 
+// Where a file dialog starts when it remembers nothing: the open document's
+// folder, else the user's documents folder, else home (the program's folder
+// is not the user's on Linux).
+QString userStartFolder(const std::string& documentPath);
+
 // The dialog with its memory: opens in the remembered folder with the remembered
 // name and filter (in `fallbackFolder` when none is remembered) and, on OK,
 // remembers the choice. "" for Cancel.

@@ -65,7 +65,7 @@ QString MainForm::chooseRememberedFile(bool save, const QString& title, const Di
     QString suffix = QString::fromStdString(settings_.cRunExtension);
     if (suffix.startsWith('.'))
         suffix.remove(0, 1);
-    return runRememberedFileDialog(this, ini, save, title, keys, QString::fromStdString(programFolder_),
+    return runRememberedFileDialog(this, ini, save, title, keys, userStartFolder(doc_.FileName),
                                    fileDialogHook, suffix);
 }
 

@@ -317,8 +317,9 @@ void MainForm::createToolBar() {
     countLabel_->setObjectName("CountLabel");
     countLabel_->setFrameShape(QFrame::StyledPanel);
     countLabel_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    toolBar_->addWidget(countLabel_);
-    toolBar_->addSeparator();
+    // In the menu bar's corner: a narrow window moves the toolbar's last
+    // buttons into its overflow menu, and the count must stay in sight.
+    menuBar()->setCornerWidget(countLabel_, Qt::TopRightCorner);
     charSetBox_ = new QComboBox(this);
     charSetBox_->setToolTip("see also Options for this item");
     charSetBox_->setStatusTip("see also Options for this item");

@@ -296,7 +296,7 @@ void RecordCommands::NewFile() {
         return;
     form_.AskSaveChanges();
     followSettingsFile();
-    Tnew_file_form dialog(settingsFile_.get(), QCoreApplication::applicationDirPath() + "/", &form_);
+    Tnew_file_form dialog(settingsFile_.get(), userStartFolder(form_.document().FileName), &form_);
     dialog.fileDialogHook = form_.fileDialogHook;
     if (newFileHook)
         newFileHook(dialog);

@@ -1,6 +1,7 @@
 #include "ui/resources.h"
 
 #include <QApplication>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
@@ -9,60 +10,154 @@ namespace rivel::ui {
 
 namespace {
 
-// A small flat glyph: a coloured rounded square with one or two letters.
-QIcon letterIcon(const QString& letters, QColor color) {
-    QPixmap pixmap(40, 40);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(color.darker(140));
-    p.setBrush(color);
-    p.drawRoundedRect(QRectF(2, 2, 36, 36), 7, 7);
+using Draw = void (*)(QPainter&, const QRectF&);
+
+// An icon of our own drawing: lines drawn in the palette's text colour at
+// the size and pixel ratio asked for, so it is sharp at any scale and
+// readable on a light or a dark palette.
+class DrawnIcon : public QIconEngine {
+public:
+    explicit DrawnIcon(Draw draw) : draw_(draw) {}
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
+        const QPalette::ColorGroup group = mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        QPen pen(QApplication::palette().color(group, QPalette::WindowText), std::max(1.0, rect.width() / 11.0),
+                 Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        // A 24 x 24 drawing, scaled into `rect`.
+        painter->translate(rect.topLeft());
+        painter->scale(rect.width() / 24.0, rect.height() / 24.0);
+        painter->setPen(QPen(pen.color(), 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        draw_(*painter, QRectF(0, 0, 24, 24));
+        painter->restore();
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        QPixmap pixmap(size * scale);
+        pixmap.fill(Qt::transparent);
+        {
+            QPainter p(&pixmap);
+            paint(&p, QRect(QPoint(), size * scale), mode, state);
+        }
+        pixmap.setDevicePixelRatio(scale);
+        return pixmap;
+    }
+    QIconEngine* clone() const override { return new DrawnIcon(draw_); }
+
+private:
+    Draw draw_;
+};
+
+void drawText(QPainter& p, const QRectF& r, const QString& text, bool bold) {
     QFont font = QApplication::font();
-    font.setBold(true);
-    font.setPixelSize(letters.size() > 1 ? 17 : 22);
+    font.setPixelSize(int(r.height() * 0.75));
+    font.setBold(bold);
     p.setFont(font);
-    p.setPen(Qt::white);
-    p.drawText(QRect(0, 0, 40, 40), Qt::AlignCenter, letters);
-    return QIcon(pixmap);
+    p.drawText(r, Qt::AlignCenter, text);
 }
 
+const Draw kCheck = [](QPainter& p, const QRectF&) {
+    p.drawRoundedRect(QRectF(3, 3, 18, 18), 3, 3);
+    p.drawPolyline(QPolygonF({QPointF(7, 12.5), QPointF(10.5, 16), QPointF(17, 8)}));
+};
+const Draw kRepair = [](QPainter& p, const QRectF&) {  // a wrench
+    p.drawLine(QPointF(5, 19), QPointF(13, 11));
+    p.drawArc(QRectF(11, 4, 9, 9), -45 * 16, 270 * 16);
+};
+const Draw kExport = [](QPainter& p, const QRectF&) {  // an arrow leaving a box
+    p.drawPolyline(QPolygonF({QPointF(13, 4), QPointF(4, 4), QPointF(4, 20), QPointF(13, 20)}));
+    p.drawLine(QPointF(9, 12), QPointF(21, 12));
+    p.drawPolyline(QPolygonF({QPointF(17, 8), QPointF(21, 12), QPointF(17, 16)}));
+};
+const Draw kFont = [](QPainter& p, const QRectF& r) { drawText(p, r, QStringLiteral("A"), true); };
+const Draw kSearch = [](QPainter& p, const QRectF&) {
+    p.drawEllipse(QRectF(4, 4, 11, 11));
+    p.drawLine(QPointF(13.5, 13.5), QPointF(20, 20));
+};
+const Draw kSort = [](QPainter& p, const QRectF&) {  // up and down
+    p.drawLine(QPointF(8, 4), QPointF(8, 20));
+    p.drawPolyline(QPolygonF({QPointF(4, 8), QPointF(8, 4), QPointF(12, 8)}));
+    p.drawLine(QPointF(16, 4), QPointF(16, 20));
+    p.drawPolyline(QPolygonF({QPointF(12, 16), QPointF(16, 20), QPointF(20, 16)}));
+};
+const Draw kCellEdit = [](QPainter& p, const QRectF&) {  // a pencil over a cell
+    p.drawRect(QRectF(3, 14, 18, 7));
+    p.drawLine(QPointF(9, 12), QPointF(18, 3));
+    p.drawLine(QPointF(18, 3), QPointF(21, 6));
+    p.drawLine(QPointF(21, 6), QPointF(12, 15));
+};
+const Draw kOptions = [](QPainter& p, const QRectF&) {  // sliders
+    for (int i = 0; i < 3; ++i) {
+        const qreal y = 6 + i * 6, knob = i == 1 ? 15 : 8;
+        p.drawLine(QPointF(4, y), QPointF(20, y));
+        p.drawEllipse(QPointF(knob, y), 2, 2);
+    }
+};
+const Draw kDetectSep = [](QPainter& p, const QRectF& r) { drawText(p, r, QStringLiteral("a;b"), true); };
+const Draw kSizeColumns = [](QPainter& p, const QRectF&) {  // a column between two bars, arrows out
+    p.drawLine(QPointF(3, 5), QPointF(3, 19));
+    p.drawLine(QPointF(21, 5), QPointF(21, 19));
+    p.drawLine(QPointF(7, 12), QPointF(17, 12));
+    p.drawPolyline(QPolygonF({QPointF(10, 9), QPointF(7, 12), QPointF(10, 15)}));
+    p.drawPolyline(QPolygonF({QPointF(14, 9), QPointF(17, 12), QPointF(14, 15)}));
+};
+const Draw kGoRow = [](QPainter& p, const QRectF&) {  // an arrow to a row
+    p.drawRect(QRectF(12, 8, 9, 8));
+    p.drawLine(QPointF(3, 12), QPointF(10, 12));
+    p.drawPolyline(QPolygonF({QPointF(7, 9), QPointF(10, 12), QPointF(7, 15)}));
+};
+const Draw kEditor = [](QPainter& p, const QRectF&) {  // a page of text
+    p.drawRect(QRectF(5, 3, 14, 18));
+    for (int y = 8; y <= 16; y += 4)
+        p.drawLine(QPointF(8, y), QPointF(16, y));
+};
+
+QIcon drawn(Draw draw) { return QIcon(new DrawnIcon(draw)); }
+
 QIcon standard(QStyle::StandardPixmap which) { return QApplication::style()->standardIcon(which); }
+
+// The desktop's icon of that freedesktop name, else `fallback`.
+QIcon themed(const char* name, const QIcon& fallback) { return QIcon::fromTheme(QLatin1String(name), fallback); }
 
 }  // namespace
 
 QIcon makeIcon(Icon icon) {
-    const QColor blue(52, 101, 164), green(78, 154, 6), orange(206, 92, 0), purple(117, 80, 123),
-        grey(85, 87, 83), red(204, 0, 0), teal(23, 130, 140);
     switch (icon) {
-    case Icon::New: return standard(QStyle::SP_FileIcon);
-    case Icon::Open: return standard(QStyle::SP_DialogOpenButton);
-    case Icon::Save: return standard(QStyle::SP_DialogSaveButton);
-    case Icon::SaveAs: return letterIcon("S+", blue);
-    case Icon::Undo: return standard(QStyle::SP_ArrowBack);
-    case Icon::Refresh: return standard(QStyle::SP_BrowserReload);
-    case Icon::Check: return letterIcon("\u2713", green);
-    case Icon::Repair: return letterIcon("R", orange);
-    case Icon::Editor: return letterIcon("E", purple);
-    case Icon::Export: return letterIcon("\u21e5", teal);
-    case Icon::Close: return standard(QStyle::SP_DialogCloseButton);
-    case Icon::Font: return letterIcon("A", grey);
-    case Icon::Search: return letterIcon("?", blue);
-    case Icon::Sort: return letterIcon("\u21c5", teal);
-    case Icon::GoRow: return letterIcon("\u2192", blue);
-    case Icon::CellEdit: return letterIcon("C", orange);
-    case Icon::Options: return letterIcon("O", grey);
-    case Icon::DetectSep: return letterIcon(";", green);
-    case Icon::SizeColumns: return letterIcon("\u2194", purple);
-    case Icon::Help: return standard(QStyle::SP_DialogHelpButton);
-    case Icon::Stop: return letterIcon("\u25a0", red);
-    case Icon::Exit: return letterIcon("X", red.darker(120));
+    case Icon::New: return themed("document-new", standard(QStyle::SP_FileIcon));
+    case Icon::Open: return themed("document-open", standard(QStyle::SP_DialogOpenButton));
+    case Icon::Save: return themed("document-save", standard(QStyle::SP_DialogSaveButton));
+    case Icon::SaveAs: return themed("document-save-as", standard(QStyle::SP_DriveFDIcon));
+    case Icon::Undo: return themed("edit-undo", standard(QStyle::SP_ArrowBack));
+    case Icon::Refresh: return themed("view-refresh", standard(QStyle::SP_BrowserReload));
+    case Icon::Check: return themed("tools-check-spelling", drawn(kCheck));
+    case Icon::Repair: return drawn(kRepair);
+    case Icon::Editor: return themed("accessories-text-editor", drawn(kEditor));
+    case Icon::Export: return themed("document-export", drawn(kExport));
+    case Icon::Close: return themed("document-close", standard(QStyle::SP_DialogCloseButton));
+    case Icon::Font: return themed("preferences-desktop-font", drawn(kFont));
+    case Icon::Search: return themed("edit-find", drawn(kSearch));
+    case Icon::Sort: return themed("view-sort-ascending", drawn(kSort));
+    case Icon::GoRow: return themed("go-jump", drawn(kGoRow));
+    case Icon::CellEdit: return drawn(kCellEdit);
+    case Icon::Options: return themed("preferences-system", drawn(kOptions));
+    case Icon::DetectSep: return drawn(kDetectSep);
+    case Icon::SizeColumns: return drawn(kSizeColumns);
+    case Icon::Help: return themed("help-contents", standard(QStyle::SP_DialogHelpButton));
+    case Icon::Stop: return themed("process-stop", standard(QStyle::SP_BrowserStop));
+    case Icon::Exit: return themed("application-exit", standard(QStyle::SP_TitleBarCloseButton));
     }
     return {};
 }
 
 QPixmap statusGlyph(bool red) {
-    QPixmap pixmap(14, 14);
+    // Drawn at the screen's pixel ratio: sharp at 2x.
+    const qreal ratio = qApp->devicePixelRatio();
+    QPixmap pixmap(QSize(14, 14) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);

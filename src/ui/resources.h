@@ -1,6 +1,7 @@
 #pragma once
-// Icons of the main window, drawn in code, the status glyphs, and the
-// character-set names of the toolbar box.
+// Icons of the main window (the desktop's icon theme, Qt's standard icons,
+// and a few of our own drawing), the status glyphs, and the character-set
+// names of the toolbar box.
 #include <QIcon>
 #include <QPixmap>
 #include <QStringList>

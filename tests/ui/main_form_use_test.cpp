@@ -6,13 +6,17 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QImage>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 
 #include "files/ini_file.h"
 #include "ui/csv_list_view.h"
+#include "ui/file_dialogs.h"
+#include "ui/resources.h"
 #include "ui/history_combo_box.h"
 #include "ui/main_form.h"
 #include "ui/message_boxes.h"
@@ -202,6 +206,65 @@ private slots:
         QCOMPARE(form->statusText(), QString());
         pages->columnEdit->BtnAddColumn->click();
         QCOMPARE(form->statusText(), QString());
+    }
+
+    // With nothing remembered, file dialogs start in the document's folder,
+    // else in the documents folder or home: never in the program's folder.
+    void fileDialogsStartWhereTheUserWorks() {
+        QStringList initials;
+        form->fileDialogHook = [&](const QString&, const QString& initial) {
+            initials << initial;
+            return QString();
+        };
+        form->ActOpenFile->trigger();
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QVERIFY2(initials.value(0).startsWith(documents) || initials.value(0).startsWith(QDir::homePath()),
+                 qPrintable(initials.value(0)));
+        QVERIFY(!initials.value(0).startsWith(env->programFolder()));
+        const QString file = env->write("here.csv", rows(2));
+        form->LoadFile(file, false);
+        form->ActSaveAsFile->trigger();
+        QVERIFY2(initials.value(1).startsWith(QFileInfo(file).absolutePath() + "/"), qPrintable(initials.value(1)));
+    }
+
+    // At the window's smallest width the count label is still in sight.
+    void countLabelStaysInSightWhenNarrow() {
+        form->LoadFile(env->write("a.csv", rows(3)), false);
+        form->resize(form->minimumSizeHint().width(), 500);
+        form->resize(860, 500);
+        QApplication::processEvents();
+        QLabel* count = form->countLabelWidget();
+        QVERIFY(count->isVisible());
+        QVERIFY(!count->visibleRegion().isEmpty());
+        QVERIFY(form->rect().contains(QRect(count->mapTo(form.get(), QPoint()), count->size())));
+    }
+
+    // Our own icons draw in the palette's text colour (light on a dark palette).
+    void ownIconsFollowThePaletteAndScale() {
+        auto lightness = [](const QIcon& icon) {
+            const QImage image = icon.pixmap(QSize(24, 24)).toImage();
+            int lightest = 0, darkest = 255;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qAlpha(image.pixel(x, y)) > 200) {
+                        lightest = std::max(lightest, QColor(image.pixel(x, y)).lightness());
+                        darkest = std::min(darkest, QColor(image.pixel(x, y)).lightness());
+                    }
+            return std::pair{darkest, lightest};
+        };
+        const QPalette before = QApplication::palette();
+        QPalette dark = before;
+        dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+        dark.setColor(QPalette::Window, QColor(40, 40, 40));
+        QApplication::setPalette(dark);
+        QVERIFY(lightness(makeIcon(Icon::Repair)).second > 200);
+        QPalette light = before;
+        light.setColor(QPalette::WindowText, QColor(20, 20, 20));
+        QApplication::setPalette(light);
+        QVERIFY(lightness(makeIcon(Icon::Repair)).first < 60);
+        QApplication::setPalette(before);
+        for (int i = int(Icon::New); i <= int(Icon::Exit); ++i)
+            QVERIFY(!makeIcon(Icon(i)).isNull());
     }
 
 private:
