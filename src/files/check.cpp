@@ -64,6 +64,24 @@ CheckReport CheckRecords(CsvDocument& doc, bool repair, const QuoteSettings& quo
     return report;
 }
 
+std::optional<std::size_t> RowNamedInLine(std::string_view line) {
+    NewCSV words;
+    words.setSeparator(" ");
+    words.split(line);
+    if (words.fieldCount() < 2)
+        return std::nullopt;
+    const std::string_view word = words.fields()[1];
+    if (word.size() < 2 || word.back() != ':')
+        return std::nullopt;
+    std::size_t row = 0;
+    for (char c : word.substr(0, word.size() - 1)) {
+        if (c < '0' || c > '9' || row > (std::size_t(-1) - 9) / 10)
+            return std::nullopt;
+        row = row * 10 + std::size_t(c - '0');
+    }
+    return row;
+}
+
 std::string reportTimestamp() {
     const std::time_t now = std::time(nullptr);
     std::tm local {};

@@ -2,7 +2,9 @@
 // Checking that every record has as many fields as the first, and repairing
 // those that do not.
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/document.h"
@@ -26,6 +28,11 @@ struct CheckReport {
 // the date and time for the report's last line.
 CheckReport CheckRecords(CsvDocument& doc, bool repair, const QuoteSettings& quote,
                          const std::string& createdAt, OperationContext& context);
+
+// The row a line of an error list names: its words split at spaces (quotes
+// as in records), the second word a number followed by ":", as in "Row 12: a,b"
+// or "line 7: a,b [with: 2 columns]" (12 and 7, counted from 1). None otherwise.
+std::optional<std::size_t> RowNamedInLine(std::string_view line);
 
 // The current date and time in the user's short date and long time format.
 std::string reportTimestamp();

@@ -45,7 +45,8 @@ void setFileDialogFilters(const std::string& filterString) {
 QString fileDialogFilters() { return currentFilters(); }
 
 QString runFileDialog(QWidget* parent, bool save, const QString& title, const QString& initial, int filterIndex,
-                      int* chosenFilter, const FileDialogHook& hook, const QString& defaultSuffix) {
+                      int* chosenFilter, const FileDialogHook& hook, const QString& defaultSuffix,
+                      const QString& filters) {
     *chosenFilter = filterIndex;
     if (hook) {
         // The hook stands in for the dialog, and so for its default suffix.
@@ -54,7 +55,7 @@ QString runFileDialog(QWidget* parent, bool save, const QString& title, const QS
             chosen += '.' + defaultSuffix;
         return chosen;
     }
-    const QString& filterText = currentFilters();
+    const QString& filterText = filters.isEmpty() ? currentFilters() : filters;
     QFileDialog dialog(parent, title, initial, filterText);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -62,12 +63,12 @@ QString runFileDialog(QWidget* parent, bool save, const QString& title, const QS
     dialog.setLabelText(QFileDialog::FileType, QStringLiteral("my filter NOW"));
     if (save)
         dialog.setDefaultSuffix(defaultSuffix);
-    const QStringList filters = filterText.split(QStringLiteral(";;"));
-    if (filterIndex >= 1 && filterIndex <= filters.size())  // remembered 1-based
-        dialog.selectNameFilter(filters[filterIndex - 1]);
+    const QStringList names = filterText.split(QStringLiteral(";;"));
+    if (filterIndex >= 1 && filterIndex <= names.size())  // remembered 1-based
+        dialog.selectNameFilter(names[filterIndex - 1]);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    *chosenFilter = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    *chosenFilter = int(names.indexOf(dialog.selectedNameFilter())) + 1;
     return dialog.selectedFiles().front();
 }
 
@@ -92,7 +93,8 @@ QString userStartFolder(const std::string& documentPath) {
 
 QString runRememberedFileDialog(QWidget* parent, IniFile& ini, bool save, const QString& title,
                                 const DialogMemoryKeys& keys, const QString& fallbackFolder,
-                                const FileDialogHook& hook, const QString& defaultSuffix) {
+                                const FileDialogHook& hook, const QString& defaultSuffix,
+                                const QString& filters) {
     ini.refresh();
     QString folder = QString::fromStdString(ReadRemembered(ini, keys.folder));
     const QString name = QString::fromStdString(ReadRemembered(ini, keys.name));
@@ -100,7 +102,8 @@ QString runRememberedFileDialog(QWidget* parent, IniFile& ini, bool save, const 
     if (folder.isEmpty())
         folder = fallbackFolder;
     int chosenFilter = filter;
-    const QString path = runFileDialog(parent, save, title, folder + name, filter, &chosenFilter, hook, defaultSuffix);
+    const QString path = runFileDialog(parent, save, title, folder + name, filter, &chosenFilter, hook, defaultSuffix,
+                                       filters);
     if (!path.isEmpty())
         rememberFileDialog(ini, path, chosenFilter, keys);
     return path;

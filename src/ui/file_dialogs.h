@@ -37,9 +37,11 @@ QString fileDialogFilters();
 // "my filter NOW": `save` asks for a name to write (`defaultSuffix` added to a
 // name without one), otherwise for an existing file. `filterIndex` is the
 // remembered filter, counted from 1; the chosen one goes to *chosenFilter. A
-// hook, when set, answers in its place. "" for Cancel.
+// hook, when set, answers in its place. `filters` ("Text File (*.txt);;All Files (*)")
+// replaces the program's list when given. "" for Cancel.
 QString runFileDialog(QWidget* parent, bool save, const QString& title, const QString& initial, int filterIndex,
-                      int* chosenFilter, const FileDialogHook& hook, const QString& defaultSuffix = "csv");
+                      int* chosenFilter, const FileDialogHook& hook, const QString& defaultSuffix = "csv",
+                      const QString& filters = {});
 
 // Remembers the chosen `path` and `filterIndex` under `keys` and saves `ini`
 // (read again first, so what others wrote meanwhile stays).
@@ -55,6 +57,7 @@ QString userStartFolder(const std::string& documentPath);
 // remembers the choice. "" for Cancel.
 QString runRememberedFileDialog(QWidget* parent, IniFile& ini, bool save, const QString& title,
                                 const DialogMemoryKeys& keys, const QString& fallbackFolder,
-                                const FileDialogHook& hook, const QString& defaultSuffix = "csv");
+                                const FileDialogHook& hook, const QString& defaultSuffix = "csv",
+                                const QString& filters = {});
 
 }  // namespace rivel::ui

@@ -28,6 +28,8 @@
 #include "ui/export_window.h"
 #include "ui/options_window.h"
 #include "ui/resources.h"
+#include "ui/text_form.h"
+#include "ui/text_form_commands.h"
 
 namespace rivel::ui {
 
@@ -43,6 +45,8 @@ MainForm::~MainForm() {
     // The grid reads the document: it must go before the document does (the
     // base class would destroy it only after this class's members).
     hide();
+    delete textForm_;  // it writes its settings, and reads the window while it does
+    textForm_ = nullptr;
     delete takeCentralWidget();
     // Last thing at exit: the portable switch goes to the marker file.
     WritePortableMarker(programFolder_, portable_);
@@ -157,6 +161,9 @@ void MainForm::init(const MainFormOptions& options) {
         if (!settings_.cColNameIndex.empty())  // the window's own setting is read after the histories
             names->setCurrentText(QString::fromStdString(settings_.cColNameIndex));
     }
+    // The text form, and the commands that show things in it.
+    textForm_ = new TextForm(*this);
+    installTextFormCommands(*this);
     // The column pages and pickers (they refill at every column set-up).
     installColumnPages(*this);
 

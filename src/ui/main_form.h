@@ -50,6 +50,7 @@ namespace rivel::ui {
 class CSVListView;
 class RecordCommands;
 class THistoryComboBox;
+class TextForm;
 
 enum ProgressKind { pkStart, pkEnd, pkBusyBarOn, pkBusyBarOff };
 
@@ -78,6 +79,8 @@ public:
     CSVListView* grid() const { return grid_; }
     // The record commands, the recent-files lists, the new-file and about windows.
     RecordCommands* recordCommands() const { return records_; }
+    // The text form: error lists, the check report, texts with a title, the file's text.
+    TextForm* textForm() const { return textForm_; }
     QTabWidget* taskPages() const { return pages_; }
     // The content widget of task page `index` (the tab itself is a scroll area around it).
     QWidget* taskPage(int index) const;
@@ -110,11 +113,12 @@ public:
     static QString countLabelText(std::size_t total, std::size_t columns, std::size_t selected, int selectedRow);
     void SetTimeText(const QString& text);
     void ReportOperationError(bool restoreUndo);
+    // The error list lives in the text form (textForm()).
     void ClearErrorList();
     void AddErrorLine(const QString& line);
     // Shows the error list (with "Errors found in: " and the file name first) when it has lines.
     void ShowErrorList();
-    const QStringList& errorList() const { return errorList_; }
+    QStringList errorList() const;
     // The grid stops repainting / is told the new record count and repaints.
     void FreezeGrid();
     void ThawGrid();
@@ -381,7 +385,6 @@ private:
     bool creating_ = true;
     TUiState state_ = TUiState::Inactive;
     bool stop_ = false;
-    QStringList errorList_;
     int freezeDepth_ = 0;
     int hourglassDepth_ = 0;
     int pendingWindowState_ = 1;
@@ -415,9 +418,9 @@ private:
     QProgressBar* gauge_ = nullptr;
     QString gaugeCaption_;
     bool glyphRed_ = false;
-    QWidget* errorDialog_ = nullptr;
     std::vector<QAction*> gridMirrors_;
     RecordCommands* records_ = nullptr;
+    TextForm* textForm_ = nullptr;
 };
 
 }  // namespace rivel::ui

@@ -3,25 +3,23 @@
 // freezing the grid and the hourglass.
 #include <QAction>
 #include <QApplication>
-#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include "operations/rewrite.h"
 #include "ui/csv_list_view.h"
 #include "ui/main_form.h"
 #include "ui/message_boxes.h"
 #include "ui/resources.h"
+#include "ui/text_form.h"
 
 namespace rivel::ui {
 
@@ -158,31 +156,15 @@ void MainForm::ReportOperationError(bool restoreUndo) {
         EndHourglass();
 }
 
-void MainForm::ClearErrorList() { errorList_.clear(); }
-void MainForm::AddErrorLine(const QString& line) { errorList_ << line; }
+void MainForm::ClearErrorList() { textForm_->clearText(); }
+void MainForm::AddErrorLine(const QString& line) { textForm_->appendLine(line); }
 
 void MainForm::ShowErrorList() {
-    if (errorList_.isEmpty())
-        return;
-    // The text form shows the list once it exists; until then a plain read-only window.
-    QStringList lines = errorList_;
-    lines.prepend(QStringLiteral("Errors found in: ") + QString::fromStdString(doc_.FileName));
-    if (!errorDialog_) {
-        auto* dialog = new QDialog(this);
-        dialog->setWindowTitle("Text Form");
-        dialog->resize(640, 400);
-        auto* layout = new QVBoxLayout(dialog);
-        auto* text = new QPlainTextEdit(dialog);
-        text->setObjectName("ErrorListText");
-        text->setReadOnly(true);
-        text->setLineWrapMode(QPlainTextEdit::NoWrap);
-        layout->addWidget(text);
-        errorDialog_ = dialog;
-    }
-    errorDialog_->findChild<QPlainTextEdit*>("ErrorListText")->setPlainText(lines.join('\n'));
-    errorDialog_->show();
-    errorDialog_->raise();
+    if (textForm_->lineCount() > 0)
+        textForm_->showErrorList(QString::fromStdString(doc_.FileName));
 }
+
+QStringList MainForm::errorList() const { return textForm_->lines(); }
 
 // A frozen grid is not told about row changes until it thaws. It still
 // repaints (a window uncovered during an operation must not show garbage),

@@ -21,7 +21,7 @@ void UiContext::yield(std::size_t done, std::size_t total) {
 
 void UiContext::errorLine(std::string line) {
     ++errors_;
-    form_.AddErrorLine(QString::fromUtf8(line.data(), qsizetype(line.size())));
+    form_.AddErrorLine(form_.decode(line));
 }
 
 bool UiContext::ask(Question question) {

@@ -86,5 +86,28 @@ TEST(Check, StoppedBeforeTheFirstRecordChangesNothing) {
     EXPECT_FALSE(doc.Modified);
 }
 
+// The row an error-list line names: the second word, a number ended by ":".
+TEST(Check, RowNamedInLine) {
+    const struct {
+        const char* line;
+        std::optional<std::size_t> row;
+    } cases[] = {
+        {"Row 12: a;b;c", 12},
+        {"line 7: a,b,c [with: 3 columns]", 7},
+        {"Row 3:", 3},
+        {"Row 3:x", std::nullopt},        // the word is "3:x"
+        {"Repaired line 7: x", std::nullopt},  // second word "line"
+        {"Errors found in: x.csv", std::nullopt},
+        {"Row :", std::nullopt},
+        {"Row -1: x", std::nullopt},
+        {"Row 99999999999999999999999: x", std::nullopt},  // too large for a row number
+        {"Row", std::nullopt},
+        {"", std::nullopt},
+        {"\"Row 1: x\" 2: y", 2},  // words are split as records are: the quoted first word is one
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RowNamedInLine(c.line), c.row) << c.line;
+}
+
 }  // namespace
 }  // namespace rivel
