@@ -87,6 +87,9 @@ public:
     bool LoadSucceeded = false;
     bool FixedLengthOrigin = false;
     FileIdentity DiskIdentity;  // the file as the last load read it or the last save wrote it
+    // With FixedLengthOrigin: the import's separator positions (1-based, in the
+    // order used), from which "current File values" takes the field widths.
+    std::vector<long long> FixedLengthPositions;
 
     void setObserver(DocumentObserver* observer) { observer_ = observer ? observer : &silent_; }
     DocumentObserver& observer() { return *observer_; }

@@ -188,6 +188,7 @@ LoadResult LoadFile(CsvDocument& doc, const std::string& path, bool detect) {
     LoadResult result;
     auto finish = [&]() -> LoadResult {
         doc.FixedLengthOrigin = false;
+        doc.FixedLengthPositions.clear();
         result.elapsedMs = MillisecondsSince(started);
         return result;
     };
