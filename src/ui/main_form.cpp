@@ -22,7 +22,9 @@
 #include "operations/rewrite.h"
 #include "ui/csv_list_view.h"
 #include "ui/history_combo_box.h"
+#include "ui/import_wizard.h"
 #include "ui/pages/column_pages.h"
+#include "ui/pages/xml_page.h"
 #include "ui/record_commands.h"
 #include "ui/message_boxes.h"
 #include "ui/export_window.h"
@@ -166,6 +168,12 @@ void MainForm::init(const MainFormOptions& options) {
     installTextFormCommands(*this);
     // The column pages and pickers (they refill at every column set-up).
     installColumnPages(*this);
+    // The XML page, and the import wizard (created when opened, freed when closed).
+    installXmlPage(*this);
+    connect(ActImportText, &QAction::triggered, this, [this] {
+        if (state_ == TUiState::Browse || state_ == TUiState::Inactive)
+            ImportWizard(*this).exec();
+    });
 
     // 10. The file named on the command line.
     if (!options.commandLineFile.isEmpty()) {
