@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/cli/cell_options.h"
 #include "app/cli/cli.h"
 #include "convert/import_text.h"
 #include "files/load.h"
@@ -9,15 +10,6 @@
 namespace rivel::cli {
 
 namespace {
-
-Encoding displayEncoding(const Invocation& in) {
-    if (!in.value("--code-page"))
-        return Encoding::utf8();
-    const auto page = Encoding::codePage(int(in.integer("--code-page", 65001, 1)));
-    if (!page)
-        throw UsageError("unknown code page " + *in.value("--code-page"));
-    return *page;
-}
 
 // --positions: whole numbers in the order given, between spaces or commas.
 std::vector<long long> positionsArgument(const Invocation& in) {
@@ -51,7 +43,7 @@ void check(ImportError error) {
 int import(Invocation& in) {
     const std::string kind = in.value("--kind", "delimited");
     const std::string out = in.outputPath();
-    const Encoding display = displayEncoding(in);
+    const Encoding display = encodingOption(in);
     ReadLines source = readLines(in.inputPath());
     if (source.error != 0)
         throw RunError("cannot read " + in.inputPath() + ": " + std::strerror(source.error));

@@ -1,22 +1,13 @@
 // export-xml: the document as an XML file, as the XML page writes it.
 #include <cstring>
 
+#include "app/cli/cell_options.h"
 #include "app/cli/cli.h"
 #include "convert/xml_export.h"
 
 namespace rivel::cli {
 
 namespace {
-
-// The display encoding of the records: UTF-8 unless --code-page names a single-byte page.
-Encoding displayEncoding(const Invocation& in) {
-    if (!in.value("--code-page"))
-        return Encoding::utf8();
-    const auto page = Encoding::codePage(int(in.integer("--code-page", 65001, 1)));
-    if (!page)
-        throw UsageError("unknown code page " + *in.value("--code-page"));
-    return *page;
-}
 
 int exportXml(Invocation& in) {
     XmlExportOptions options;
@@ -30,7 +21,7 @@ int exportXml(Invocation& in) {
     options.recordOnOneLine = in.flag("--one-line");
     options.valuesAsAttributes = in.flag("--attributes");
     XmlExportRun run;
-    run.display = displayEncoding(in);
+    run.display = encodingOption(in);
     run.createdAt = XmlTimestamp();
     const std::string out = in.outputPath();
     const CsvDocument& doc = in.load();
