@@ -18,7 +18,7 @@
 #include "core/operation_context.h"
 #include "core/quoting.h"
 #include "core/record_list.h"
-#include "files/save.h"
+#include "files/safe_write.h"
 
 namespace rivel {
 
