@@ -19,10 +19,10 @@ std::string PatternFromStrftime(std::string_view format) {
                 out += c;
             continue;
         }
-        char spec = format[++i];
-        if ((spec == 'E' || spec == 'O' || spec == '-') && i + 1 < format.size())
-            spec = format[++i];  // modifiers: the plain form
-        switch (spec) {
+        char conversion = format[++i];
+        if ((conversion == 'E' || conversion == 'O' || conversion == '-') && i + 1 < format.size())
+            conversion = format[++i];  // modifiers: the plain form
+        switch (conversion) {
         case 'd': out += "dd"; break;
         case 'e': out += "d"; break;
         case 'm': out += "mm"; break;

@@ -51,28 +51,28 @@ QAction* makeAction(QObject* parent, const char* caption, const char* hint = nul
     return a;
 }
 
-QFont fontFromSpec(const FontSpec& spec) {
-    QFont font(QString::fromStdString(spec.name.empty() ? std::string("Courier") : spec.name));
+QFont fontFromSpec(const FontSpec& stored) {
+    QFont font(QString::fromStdString(stored.name.empty() ? std::string("Courier") : stored.name));
     font.setStyleHint(QFont::TypeWriter);
-    font.setPointSize(spec.size > 0 ? spec.size : 10);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
-    font.setStrikeOut(spec.strikeOut);
+    font.setPointSize(stored.size > 0 ? stored.size : 10);
+    font.setBold(stored.bold);
+    font.setItalic(stored.italic);
+    font.setUnderline(stored.underline);
+    font.setStrikeOut(stored.strikeOut);
     return font;
 }
 
 FontSpec specFromFont(const QFont& font) {
-    FontSpec spec;
-    spec.name = font.family().toStdString();
-    spec.size = font.pointSize() > 0 ? font.pointSize() : int(font.pixelSize() * 72 / 96);
-    spec.height = -(spec.size * spec.pixelsPerInch + 36) / 72;
-    spec.pitch = font.fixedPitch() ? 2 : 0;
-    spec.bold = font.bold();
-    spec.italic = font.italic();
-    spec.underline = font.underline();
-    spec.strikeOut = font.strikeOut();
-    return spec;
+    FontSpec stored;
+    stored.name = font.family().toStdString();
+    stored.size = font.pointSize() > 0 ? font.pointSize() : int(font.pixelSize() * 72 / 96);
+    stored.height = -(stored.size * stored.pixelsPerInch + 36) / 72;
+    stored.pitch = font.fixedPitch() ? 2 : 0;
+    stored.bold = font.bold();
+    stored.italic = font.italic();
+    stored.underline = font.underline();
+    stored.strikeOut = font.strikeOut();
+    return stored;
 }
 
 }  // namespace
