@@ -31,11 +31,12 @@ void CsvDocument::SetUpColumns(const std::string& fileName, std::string_view fir
     ColumnCount = split.fieldCount();
     ColumnCaptions.clear();
     ColumnCaptions.reserve(ColumnCount);
+    ColumnCaptions.setGenerated(CaptionPrefix, CaptionBase);
     for (std::size_t i = 0; i < ColumnCount; ++i) {
         if (UseStartRowAsCaptions)
             ColumnCaptions.emplace_back(trimControls(split.field(i)));
         else
-            ColumnCaptions.push_back(generatedCaption(i));
+            ColumnCaptions.push_generated();
     }
     observer_->columnsSetUp();
     SetFileName(fileName, false);
@@ -43,8 +44,8 @@ void CsvDocument::SetUpColumns(const std::string& fileName, std::string_view fir
 
 std::optional<CaptionRowTooShort> CsvDocument::RecaptionColumns() {
     if (!UseStartRowAsCaptions) {
-        for (std::size_t i = 0; i < ColumnCaptions.size(); ++i)
-            ColumnCaptions[i] = generatedCaption(i);
+        ColumnCaptions.setGenerated(CaptionPrefix, CaptionBase);
+        ColumnCaptions.generateAll();
         observer_->captionsChanged();
         return std::nullopt;
     }
@@ -56,7 +57,7 @@ std::optional<CaptionRowTooShort> CsvDocument::RecaptionColumns() {
             error = CaptionRowTooShort{i};
             break;
         }
-        ColumnCaptions[i] = std::string(split.field(i));  // as the field stands, untrimmed
+        ColumnCaptions.set(i, std::string(split.field(i)));  // as the field stands, untrimmed
     }
     observer_->captionsChanged();
     return error;

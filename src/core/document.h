@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/column_captions.h"
 #include "core/new_csv.h"
 #include "core/record_list.h"
 
@@ -77,7 +78,7 @@ public:
     std::string FileName = kNoFile;
     bool Modified = false;
     std::size_t ColumnCount = 0;
-    std::vector<std::string> ColumnCaptions;
+    ColumnCaptionList ColumnCaptions;
     std::string CaptionPrefix = "Column";
     int CaptionBase = 1;
     RecordList UndoCopy;

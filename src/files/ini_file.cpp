@@ -16,10 +16,13 @@ namespace {
 
 char foldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
-// Names compare without regard to the case of ASCII letters, whatever the locale.
-bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return foldAscii(x) == foldAscii(y); });
+// Names compare without regard to the case of ASCII letters, whatever the locale:
+// the indexes hold them folded.
+std::string folded(std::string_view name) {
+    std::string out(name);
+    for (char& c : out)
+        c = foldAscii(c);
+    return out;
 }
 
 // A line break in a name or value would end the line early and start a key or section
@@ -53,8 +56,39 @@ std::string_view trimSpaces(std::string_view s) {
 
 }  // namespace
 
+void IniFile::Section::add(Line line) {
+    if (!line.key.empty())
+        keyIndex.try_emplace(folded(line.key), lines.size());  // the first of two equal keys is the one read
+    lines.push_back(std::move(line));
+}
+
+IniFile::Line* IniFile::Section::find(std::string_view key) {
+    const auto it = keyIndex.find(folded(key));
+    return it == keyIndex.end() ? nullptr : &lines[it->second];
+}
+
+void IniFile::Section::reindex() {
+    keyIndex.clear();
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (!lines[i].key.empty())
+            keyIndex.try_emplace(folded(lines[i].key), i);
+}
+
+IniFile::Section& IniFile::addSection(std::string name) {
+    sectionIndex_.emplace(folded(name), sections_.size());
+    sections_.push_back({std::move(name), {}, {}});
+    return sections_.back();
+}
+
+void IniFile::reindex() {
+    sectionIndex_.clear();
+    for (std::size_t i = 1; i < sections_.size(); ++i)
+        sectionIndex_.try_emplace(folded(sections_[i].name), i);
+}
+
 bool IniFile::load() {
     sections_.clear();
+    sectionIndex_.clear();
     std::ifstream in(path_, std::ios::binary);
     if (!in) {
         sections_.push_back({});
@@ -68,6 +102,7 @@ bool IniFile::load() {
 
 void IniFile::setText(std::string_view text) {
     sections_.clear();
+    sectionIndex_.clear();
     sections_.push_back({});
     std::size_t current = 0;  // the section that takes the next lines
     std::size_t pos = 0;
@@ -86,14 +121,14 @@ void IniFile::setText(std::string_view text) {
             if (const Section* existing = findSection(name)) {
                 current = static_cast<std::size_t>(existing - sections_.data());
             } else {
-                sections_.push_back({std::string(name), {}});
+                addSection(std::string(name));
                 current = sections_.size() - 1;
             }
         } else if (const auto eq = line.find('='); eq != std::string_view::npos && eq > 0 && line[0] != ';') {
-            sections_[current].lines.push_back(
+            sections_[current].add(
                 {std::string(trimSpaces(line.substr(0, eq))), std::string(trimSpaces(line.substr(eq + 1)))});
         } else if (end < text.size() || !raw.empty()) {
-            sections_[current].lines.push_back({{}, std::string(raw)});
+            sections_[current].add({{}, std::string(raw)});
         }
         pos = end + 1;
     }
@@ -150,10 +185,8 @@ bool IniFile::saveAs(const std::string& path) const {
 bool IniFile::save() const { return saveAs(path_); }
 
 IniFile::Section* IniFile::findSection(std::string_view name) {
-    for (auto& s : sections_)
-        if (&s != &sections_[0] && sameName(s.name, name))
-            return &s;
-    return nullptr;
+    const auto it = sectionIndex_.find(folded(name));
+    return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
 }
 
 const IniFile::Section* IniFile::findSection(std::string_view name) const {
@@ -162,14 +195,13 @@ const IniFile::Section* IniFile::findSection(std::string_view name) const {
 
 std::optional<std::string> IniFile::find(std::string_view section, std::string_view key) const {
     if (const Section* s = findSection(section))
-        for (const auto& line : s->lines)
-            if (!line.key.empty() && sameName(line.key, key)) {
-                std::string_view v = line.value;
-                // A value in matching quotes reads without them.
-                if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
-                    v = v.substr(1, v.size() - 2);
-                return std::string(v);
-            }
+        if (const Line* line = s->find(key)) {
+            std::string_view v = line->value;
+            // A value in matching quotes reads without them.
+            if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+                v = v.substr(1, v.size() - 2);
+            return std::string(v);
+        }
     return std::nullopt;
 }
 
@@ -194,20 +226,20 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
     if (sections_.empty())
         sections_.push_back({});
     Section* s = findSection(section);
-    if (!s) {
-        sections_.push_back({oneLine(section), {}});
-        s = &sections_.back();
+    if (!s)
+        s = &addSection(oneLine(section));
+    if (Line* line = s->find(key)) {
+        line->value = protectValue(value);
+        return;
     }
-    for (auto& line : s->lines)
-        if (!line.key.empty() && sameName(line.key, key)) {
-            line.value = protectValue(value);
-            return;
-        }
-    // New keys go after the last key of the section, before trailing blank lines.
+    // New keys go after the last key of the section, before trailing blank lines
+    // (which are no keys, so no index entry moves).
     auto at = s->lines.end();
     while (at != s->lines.begin() && std::prev(at)->key.empty() && std::prev(at)->value.empty())
         --at;
-    s->lines.insert(at, {oneLine(key), protectValue(value)});
+    const std::string name = oneLine(key);
+    s->keyIndex.try_emplace(folded(name), std::size_t(at - s->lines.begin()));
+    s->lines.insert(at, {name, protectValue(value)});
 }
 
 void IniFile::writeInteger(std::string_view section, std::string_view key, int value) {
@@ -230,12 +262,20 @@ std::vector<std::string> IniFile::keys(std::string_view section) const {
 }
 
 void IniFile::eraseSection(std::string_view section) {
-    std::erase_if(sections_, [&](const Section& s) { return &s != &sections_[0] && sameName(s.name, section); });
+    const auto it = sectionIndex_.find(folded(section));
+    if (it == sectionIndex_.end())
+        return;
+    sections_.erase(sections_.begin() + std::ptrdiff_t(it->second));
+    reindex();
 }
 
 void IniFile::deleteKey(std::string_view section, std::string_view key) {
-    if (Section* s = findSection(section))
-        std::erase_if(s->lines, [&](const Line& l) { return !l.key.empty() && sameName(l.key, key); });
+    Section* s = findSection(section);
+    if (!s || !s->find(key))
+        return;
+    const std::string name = folded(key);
+    std::erase_if(s->lines, [&](const Line& l) { return !l.key.empty() && folded(l.key) == name; });
+    s->reindex();
 }
 
 }  // namespace rivel

@@ -10,9 +10,14 @@
 // read as one. Spaces around a value and one pair of matching quotes are not part
 // of it, so the writer quotes a value that has them; a line break in a written
 // value becomes a space.
+//
+// Sections and keys are found through an index by their case-folded names, so
+// reading and writing a file takes time in proportion to its size; the lines
+// themselves keep their order.
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace rivel {
@@ -61,12 +66,20 @@ private:
     struct Section {
         std::string name;
         std::vector<Line> lines;
+        std::unordered_map<std::string, std::size_t> keyIndex;  // folded key -> its first line
+        void add(Line line);
+        Line* find(std::string_view key);
+        const Line* find(std::string_view key) const { return const_cast<Section*>(this)->find(key); }
+        void reindex();
     };
     Section* findSection(std::string_view name);
     const Section* findSection(std::string_view name) const;
+    Section& addSection(std::string name);
+    void reindex();
 
     std::string path_;
     std::vector<Section> sections_;  // sections_[0] holds lines before the first header (name "")
+    std::unordered_map<std::string, std::size_t> sectionIndex_;  // folded name -> index in sections_
 };
 
 }  // namespace rivel

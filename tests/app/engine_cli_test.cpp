@@ -25,7 +25,7 @@ TEST(Cli, FieldsAndJoinAreInverse) {
     const auto f = dir.write("f.csv", records);
     const auto fields = runCli({"fields", f});
     EXPECT_EQ(fields.exitCode, 0) << fields.err;
-    EXPECT_EQ(fields.out, "[\"a\",\"b,c\",\"say \\\"hi\\\"\"]\n[\"\\u00ff\\u00fe\",\"\xc3\xa9\",\"\"]\n");
+    EXPECT_EQ(fields.out, "[\"a\",\"b,c\",\"say \\\"hi\\\"\"]\n[\"\\udcff\\udcfe\",\"\xc3\xa9\",\"\"]\n");
     const auto joined = runCli({"join", dir.write("f.json", fields.out)});
     EXPECT_EQ(joined.exitCode, 0) << joined.err;
     EXPECT_EQ(joined.out, "a,\"b,c\",\"say \"\"hi\"\"\"\n\xff\xfe,\xc3\xa9,\n");

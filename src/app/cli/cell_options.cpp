@@ -20,7 +20,7 @@ ColumnScope columnScopeOption(Invocation& in) {
 Encoding encodingOption(Invocation& in) {
     if (!in.value("--code-page"))
         return Encoding::utf8();
-    const long long page = in.integer("--code-page", 0, 1);
+    const long long page = in.integer("--code-page", 0, 1, INT_MAX);
     if (auto e = Encoding::codePage(int(page)))
         return *e;
     throw UsageError("--code-page " + std::to_string(page) + " is no single-byte code page this system knows");

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <limits>
 #include <unistd.h>
 
 #include "files/ini_file.h"
@@ -29,9 +30,13 @@ const OptionSpec* findOption(const std::vector<OptionSpec>& specs, const std::st
 }  // namespace
 
 std::string separatorArgument(const std::string& text) {
-    if (text == "tab" || text == "\\t")
-        return "\t";
-    return separatorFromSetting(text);  // "_TAB_", as the settings file writes a tab
+    const std::string separator =
+        text == "tab" || text == "\\t" ? "\t" : separatorFromSetting(text);  // "_TAB_", as the settings file writes a tab
+    if (separator.size() != 1)
+        throw UsageError("a separator is one character (\"tab\" for a tab), not \"" + text + "\"");
+    if (separator == "\"" || separator == "\r" || separator == "\n")
+        throw UsageError("a double quote, CR or LF cannot be the separator");
+    return separator;
 }
 
 CommandRegistration::CommandRegistration(Command command) {
@@ -97,6 +102,12 @@ Invocation::Invocation(const Command& command, std::vector<std::string> args) : 
         input_ = positional_.front();
         positional_.erase(positional_.begin());
     }
+    if (!positional_.empty())
+        throw UsageError("unexpected argument \"" + positional_.front() + "\" (usage: rivel-cli " + command.name +
+                         " " + command.usage + ")");
+    for (const auto& [name, text] : values_)
+        if (text.find_first_of("\r\n") != std::string::npos)
+            throw UsageError("option " + name + " holds a line break (CR or LF); a record cannot hold one");
 
     // Settings: defaults, then the settings file, then the options.
     if (auto ini = value("--ini")) {
@@ -104,7 +115,11 @@ Invocation::Invocation(const Command& command, std::vector<std::string> args) : 
         if (!file.load())
             throw UsageError("cannot read settings file " + *ini + ": " + std::strerror(errno));
         const MainSettings settings = ReadSettings(file);
-        separator_ = separatorFromSetting(settings.sep);
+        try {
+            separator_ = separatorArgument(settings.sep);
+        } catch (const UsageError& e) {
+            throw UsageError(*ini + ": sep: " + e.what());
+        }
         detect_ = settings.lDetectSep;
         quote_ = quoteSettings(settings);
         captions_ = settings.firstrow;
@@ -120,7 +135,7 @@ Invocation::Invocation(const Command& command, std::vector<std::string> args) : 
     if (flag("--detect"))
         detect_ = true;
     if (value("--start-row"))
-        startRow_ = int(integer("--start-row", 1, 1));
+        startRow_ = int(integer("--start-row", 1, 1, INT_MAX));
     if (flag("--captions"))
         captions_ = true;
     if (flag("--no-trim"))
@@ -132,7 +147,7 @@ Invocation::Invocation(const Command& command, std::vector<std::string> args) : 
     if (flag("--dq-empty"))
         quote_.dqEmptyCells = true;
     if (value("--backups"))
-        backups_ = int(integer("--backups", 0, 0));
+        backups_ = int(integer("--backups", 0, 0, 1000));
     if (flag("--show-errors"))
         showErrors_ = true;
     context_.setShowErrors(showErrors_);
@@ -151,7 +166,7 @@ std::string Invocation::value(const std::string& name, const std::string& def) c
     return value(name).value_or(def);
 }
 
-long long Invocation::integer(const std::string& name, long long def, long long min) const {
+long long Invocation::integer(const std::string& name, long long def, long long min, long long max) const {
     auto v = value(name);
     if (!v)
         return def;
@@ -162,6 +177,8 @@ long long Invocation::integer(const std::string& name, long long def, long long 
             throw std::invalid_argument(*v);
         if (n < min)
             throw UsageError("option " + name + " must be at least " + std::to_string(min) + ", not " + *v);
+        if (n > max)
+            throw UsageError("option " + name + " must be at most " + std::to_string(max) + ", not " + *v);
         return n;
     } catch (const std::logic_error&) {
         throw UsageError("option " + name + " needs a whole number, not \"" + *v + "\"");
@@ -181,45 +198,72 @@ std::size_t Invocation::column(const std::string& name) const {
     return *c;
 }
 
-std::vector<std::size_t> Invocation::numberList(const std::string& name) const {
-    std::vector<std::size_t> out;
+std::vector<Invocation::NumberRange> Invocation::numberRanges(const std::string& name) const {
+    std::vector<NumberRange> out;
     auto v = value(name);
     if (!v)
         return out;
     auto bad = [&]() {
         return UsageError("option " + name + " needs numbers counted from 1 such as 1,3,5-7, not \"" + *v + "\"");
     };
-    std::size_t pos = 0;
-    while (pos <= v->size()) {
+    // A number from 1 up that fits in 64 bits: digits only.
+    auto number = [&](std::string_view digits) {
+        if (digits.empty() || digits.size() > 19 || digits.find_first_not_of("0123456789") != std::string_view::npos)
+            throw bad();
+        const unsigned long long n = std::stoull(std::string(digits));
+        if (n < 1 || n > std::numeric_limits<std::size_t>::max())
+            throw bad();
+        return std::size_t(n - 1);
+    };
+    for (std::size_t pos = 0; pos <= v->size();) {
         std::size_t end = v->find(',', pos);
         if (end == std::string::npos)
             end = v->size();
-        const std::string item = v->substr(pos, end - pos);
+        const std::string_view item = std::string_view(*v).substr(pos, end - pos);
         const auto dash = item.find('-');
-        try {
-            std::size_t used = 0;
-            if (dash == std::string::npos) {
-                const long long n = std::stoll(item, &used);
-                if (used != item.size() || n < 1)
-                    throw bad();
-                out.push_back(std::size_t(n - 1));
-            } else {
-                const long long a = std::stoll(item.substr(0, dash), &used);
-                if (used != dash)
-                    throw bad();
-                const long long b = std::stoll(item.substr(dash + 1), &used);
-                if (used != item.size() - dash - 1 || a < 1 || b < a)
-                    throw bad();
-                for (long long n = a; n <= b; ++n)
-                    out.push_back(std::size_t(n - 1));
-            }
-        } catch (const std::logic_error&) {
+        NumberRange r{};
+        r.first = number(item.substr(0, dash));
+        r.last = dash == std::string_view::npos ? r.first : number(item.substr(dash + 1));
+        if (r.last < r.first)
             throw bad();
-        }
+        out.push_back(r);
         pos = end + 1;
     }
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
+    std::sort(out.begin(), out.end(), [](const NumberRange& a, const NumberRange& b) { return a.first < b.first; });
+    std::vector<NumberRange> merged;
+    for (const NumberRange& r : out)
+        if (!merged.empty() && r.first <= merged.back().last + 1)
+            merged.back().last = std::max(merged.back().last, r.last);
+        else
+            merged.push_back(r);
+    return merged;
+}
+
+std::vector<std::size_t> Invocation::numberList(const std::string& name, std::size_t limit,
+                                                const std::string& what) const {
+    const auto ranges = numberRanges(name);
+    for (const NumberRange& r : ranges)
+        if (r.last >= limit)
+            throw UsageError(what + " " + std::to_string(std::max(r.first, limit) + 1) + " is past the last " +
+                             (what == "row" ? "record" : what) + " (" + std::to_string(limit) + ")");
+    std::vector<std::size_t> out;
+    for (const NumberRange& r : ranges)
+        for (std::size_t n = r.first; n <= r.last; ++n)
+            out.push_back(n);
+    return out;
+}
+
+std::vector<std::size_t> Invocation::numberList(const std::string& name) const {
+    if (doc_.isOpen() && name != "--columns")
+        return numberList(name, doc_.Records.size(), "row");
+    // Columns are checked by the operation, which names the first past the
+    // last; a list read before the load has nothing to be checked against. Both
+    // are listed only as far as one past the limit, so no range runs away.
+    const std::size_t limit = doc_.isOpen() ? doc_.ColumnCount : std::size_t(1) << 24;
+    std::vector<std::size_t> out;
+    for (const NumberRange& r : numberRanges(name))
+        for (std::size_t n = r.first; n <= std::min(r.last, limit); ++n)
+            out.push_back(n);
     return out;
 }
 

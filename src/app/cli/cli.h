@@ -62,16 +62,30 @@ public:
 
     const Command& command() const { return command_; }
 
-    // Options given on the command line.
+    // Options given on the command line. No value holds a CR or LF: a value
+    // written into a record would make the file gain records (refused when parsed).
     bool flag(const std::string& name) const;
     std::optional<std::string> value(const std::string& name) const;
     std::string value(const std::string& name, const std::string& def) const;
-    // A whole number; a UsageError names the option when it is not one or below `min`.
-    long long integer(const std::string& name, long long def, long long min = LLONG_MIN) const;
+    // A whole number; a UsageError names the option when it is not one, or
+    // below `min` or above `max` (a number is never cut to fit a smaller type).
+    long long integer(const std::string& name, long long def, long long min = LLONG_MIN,
+                      long long max = LLONG_MAX) const;
     // A column number counted from 1, returned counted from 0.
     std::size_t column(const std::string& name) const;
     std::optional<std::size_t> optionalColumn(const std::string& name) const;
-    // A list of numbers counted from 1 ("1,3,5-7"), returned counted from 0, sorted, without repeats.
+    // A list of numbers counted from 1 ("1,3,5-7") as ranges counted from 0,
+    // sorted and merged; a range is never expanded here, whatever its size.
+    struct NumberRange {
+        std::size_t first, last;  // inclusive
+    };
+    std::vector<NumberRange> numberRanges(const std::string& name) const;
+    // The list checked against the loaded file, every number at most `limit`
+    // (a UsageError names the first past it as a `what`: "row", "column"), then
+    // listed counted from 0, sorted, without repeats.
+    std::vector<std::size_t> numberList(const std::string& name, std::size_t limit, const std::string& what) const;
+    // The same with the limit of the loaded file: --columns against its
+    // columns, any other list against its rows.
     std::vector<std::size_t> numberList(const std::string& name) const;
     const std::vector<std::string>& positional() const { return positional_; }
 
@@ -132,15 +146,22 @@ private:
 };
 
 // A separator as given on the command line: "tab" (or "\t", "_TAB_") is a tab.
+// One character, not a double quote, CR or LF (only one character splits a
+// record, and the others would break the file): a UsageError otherwise.
 std::string separatorArgument(const std::string& text);
 
 // Runs the tool; returns the exit code.
 int run(int argc, char** argv);
 
-// JSON for the fields command: a string with bytes that are not UTF-8 as \u00XX of the byte.
+// JSON for the fields command. A byte that is no part of valid UTF-8 is
+// written as \udc80..\udcff (U+DC80 + the byte's low seven bits, as the
+// display encoding shows it), so any JSON reader takes the text and the bytes
+// come back exactly.
 std::string jsonString(std::string_view bytes);
-// Parses one JSON array of strings (a \u00XX below 0x100 that jsonString wrote for
-// a lone byte gives that byte back). Throws UsageError on bad input.
+// Parses one JSON array of strings: \u00e9 is the character é, \udc80..\udcff
+// the byte 0x80..0xff, a surrogate pair its character. Throws UsageError on
+// bad input: a lone surrogate that is not a byte, or a field holding a CR or LF
+// (written into a record it would make the file gain records).
 std::vector<std::string> parseJsonStringArray(std::string_view text);
 
 }  // namespace rivel::cli

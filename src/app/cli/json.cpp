@@ -6,7 +6,7 @@
 namespace rivel::cli {
 
 // Valid UTF-8 is written as it stands; a byte that is no part of a valid
-// sequence (the display encoding's stray byte) as \u00XX of the byte.
+// sequence as \udcXX, the code point the display encoding gives a stray byte.
 std::string jsonString(std::string_view s) {
     static const char* hex = "0123456789abcdef";
     const Encoding utf8 = Encoding::utf8();
@@ -20,7 +20,7 @@ std::string jsonString(std::string_view s) {
             case '\r': out += "\\r"; break;
             case '\t': out += "\\t"; break;
             default:
-                out += "\\u00";
+                out += b < 0x20 ? "\\u00" : "\\udc";
                 out += hex[b >> 4];
                 out += hex[b & 15];
             }
@@ -99,21 +99,29 @@ std::vector<std::string> parseJsonStringArray(std::string_view t) {
             case 't': s += '\t'; break;
             case 'u': {
                 std::uint32_t cp = hex4();
-                if (cp < 0x100) {
-                    s += char(cp);  // a byte, as jsonString writes bytes that are not UTF-8
-                } else {
-                    if (cp >= 0xD800 && cp <= 0xDBFF && i + 6 <= t.size() && t[i] == '\\' && t[i + 1] == 'u') {
-                        i += 2;
-                        const std::uint32_t low = hex4();
-                        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-                    }
-                    s += Encoding::utf8().encode(std::u32string(1, cp));
+                if (cp >= 0xDC80 && cp <= 0xDCFF) {
+                    s += char(cp - 0xDC00);  // a byte that is not UTF-8, as jsonString writes it
+                    break;
                 }
+                if (cp >= 0xD800 && cp <= 0xDBFF) {
+                    if (i + 6 > t.size() || t[i] != '\\' || t[i + 1] != 'u')
+                        throw fail("lone surrogate");
+                    i += 2;
+                    const std::uint32_t low = hex4();
+                    if (low < 0xDC00 || low > 0xDFFF)
+                        throw fail("lone surrogate");
+                    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+                    throw fail("lone surrogate");
+                }
+                s += Encoding::utf8().encode(std::u32string(1, cp));
                 break;
             }
             default: throw fail(std::string("unknown escape \\") + e);
             }
         }
+        if (s.find_first_of("\r\n") != std::string::npos)
+            throw fail("a field holds a line break (CR or LF); a record cannot hold one");
         out.push_back(std::move(s));
         skipSpace();
         if (i < t.size() && t[i] == ',') {

@@ -19,10 +19,6 @@ std::vector<std::size_t> rowsArgument(Invocation& in, const CsvDocument& doc) {
     const auto rows = in.numberList("--rows");
     if (rows.empty())
         throw UsageError("option --rows is required (row numbers counted from 1 such as 2,5-7)");
-    for (std::size_t row : rows)
-        if (row >= doc.Records.size())
-            throw UsageError("row " + std::to_string(row + 1) + " is past the last record (" +
-                             std::to_string(doc.Records.size()) + ")");
     return rows;
 }
 
