@@ -164,7 +164,7 @@ TOptionForm::TOptionForm(MainForm& form) : QDialog(&form), form_(form) {
     navigation = new QTreeWidget;
     navigation->setHeaderHidden(true);
     navigation->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    navigation->setMaximumWidth(200);
+    navigation->setFixedWidth(190);
     pages = new QStackedWidget;
     for (QWidget* page : {miscPage(), quotesPage(), filtersPage(), systemPage(), listviewPage(), encodingPage()}) {
         auto* scroll = new QScrollArea;
@@ -190,7 +190,7 @@ TOptionForm::TOptionForm(MainForm& form) : QDialog(&form), form_(form) {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(body, 1);
     layout->addLayout(buttons);
-    resize(720, 480);
+    resize(920, 600);
 
     const MainSettings& s = form_.settings();
     move(s.deleft, s.detop);
