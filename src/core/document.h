@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/column_captions.h"
+#include "core/file_encoding.h"
 #include "core/new_csv.h"
 #include "core/record_list.h"
 
@@ -91,6 +92,8 @@ public:
     // With FixedLengthOrigin: the import's separator positions (1-based, in the
     // order used), from which "current File values" takes the field widths.
     std::vector<long long> FixedLengthPositions;
+    // How the file is stored on disk: a save writes the records back in it.
+    FileEncoding SourceEncoding;
 
     void setObserver(DocumentObserver* observer) { observer_ = observer ? observer : &silent_; }
     DocumentObserver& observer() { return *observer_; }

@@ -218,6 +218,19 @@ std::string DecodeToUtf8(std::string_view bytes, FileEncodingKind kind) {
     return std::string(bytes);
 }
 
+std::string DecodeToUtf8(std::string_view bytes, const FileEncoding& encoding) {
+    if (encoding.kind != FileEncodingKind::CodePage)
+        return DecodeToUtf8(bytes, encoding.kind);
+    const std::optional<Encoding> page = Encoding::codePage(encoding.codePage);
+    if (!page)
+        return std::string(bytes);
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 8);
+    for (char32_t c : page->decode(bytes))
+        appendUtf8(c, out);
+    return out;
+}
+
 void EncodingWriter::unit(char32_t c, std::string& out) {
     using K = FileEncodingKind;
     switch (encoding_.kind) {
@@ -259,7 +272,11 @@ void EncodingWriter::put(std::string_view utf8, std::string& out) {
     using K = FileEncodingKind;
     if (!started_) {
         started_ = true;
-        switch (encoding_.kind) {
+        // Text that starts with its own mark (a UTF-8 file with one) gets no second.
+        const bool marked = utf8.substr(0, 3) == "\xEF\xBB\xBF";
+        if (marked && encoding_.kind == K::CodePage)
+            utf8.remove_prefix(3);  // a code page has no mark
+        switch (marked ? K::Utf8 : encoding_.kind) {
         case K::Utf8Bom: out += "\xEF\xBB\xBF"; break;
         case K::Utf16LE: out += "\xFF\xFE"; break;
         case K::Utf16BE: out += "\xFE\xFF"; break;
@@ -282,7 +299,9 @@ void EncodingWriter::put(std::string_view utf8, std::string& out) {
             return;
         }
         const bool surrogate = ch.c >= 0xD800 && ch.c <= 0xDFFF;
-        if (ch.stray || (surrogate && !encoding_.isWide())) {
+        if (surrogate && encoding_.kind == K::CodePage && ch.c >= 0xDC80 && ch.c <= 0xDCFF) {
+            out += char(ch.c - 0xDC00);  // a byte the code page left undefined when it was read
+        } else if (ch.stray || (surrogate && !encoding_.isWide())) {
             // Bytes a file in this encoding cannot hold as a character; UTF-8 keeps them as they are.
             if (encoding_.kind == K::Utf8 || encoding_.kind == K::Utf8Bom) {
                 out.append(utf8.substr(i, ch.length));

@@ -44,6 +44,9 @@ FileEncoding DetectByteOrderMark(std::string_view head, std::size_t* markLength 
 // UTF-16 or UTF-32 code units (without the mark) as UTF-8. A UTF-32 value that is no
 // code point and the odd bytes after the last whole unit become U+FFFD.
 std::string DecodeToUtf8(std::string_view bytes, FileEncodingKind kind);
+// The same for any file encoding; a code page's bytes it leaves undefined become
+// the three-byte forms of U+DC80..U+DCFF and are written back as the same bytes.
+std::string DecodeToUtf8(std::string_view bytes, const FileEncoding& encoding);
 
 // Writes UTF-8 text in a file encoding, piece by piece (a character may be cut
 // between two pieces). The mark of a Unicode form comes first. A character the

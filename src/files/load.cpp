@@ -74,9 +74,36 @@ private:
     std::size_t mapped_ = 0;
 };
 
+// Reads the rest of the file (after `skip` bytes of mark) and decodes it to UTF-8.
+// The decoded text is the records' buffer.
+ReadLines readDecoded(int fd, std::size_t size, std::size_t skip, const FileEncoding& encoding) {
+    ReadLines result;
+    result.encoding = encoding;
+    std::string raw(size > skip ? size - skip : 0, '\0');
+    std::size_t got = 0;
+    while (got < raw.size()) {
+        const ssize_t n = ::pread(fd, raw.data() + got, raw.size() - got, off_t(skip + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            result.error = errno;
+            return result;
+        }
+        if (n == 0)
+            break;  // the file shrank
+        got += std::size_t(n);
+    }
+    raw.resize(got);
+    auto text = std::make_shared<std::string>(DecodeToUtf8(raw, encoding));
+    raw = std::string();
+    scanLines(text->data(), text->size(), result.lines.views());
+    result.lines.adoptBuffer(std::move(text));
+    return result;
+}
+
 }  // namespace
 
-ReadLines readLines(const std::string& path) {
+ReadLines readLines(const std::string& path, std::optional<FileEncoding> declared) {
     ReadLines result;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -90,6 +117,23 @@ ReadLines readLines(const std::string& path) {
         return result;
     }
     result.identity = IdentityFromStat(path, st);
+    // A file in UTF-16 or UTF-32 (known by its mark), or in an encoding the caller
+    // names, is decoded before its lines are found.
+    char head[4] = {};
+    const ssize_t headSize = ::pread(fd, head, sizeof head, 0);
+    std::size_t markLength = 0;
+    const FileEncoding marked = DetectByteOrderMark(std::string_view(head, std::size_t(std::max<ssize_t>(0, headSize))),
+                                                    &markLength);
+    if (marked.isWide() || (marked.kind == FileEncodingKind::Utf8 && declared && declared->converts() &&
+                            declared->kind != FileEncodingKind::Utf8Bom)) {
+        const FileIdentity identity = result.identity;
+        result = readDecoded(fd, std::size_t(st.st_size), markLength, marked.isWide() ? marked : *declared);
+        result.identity = identity;
+        ::close(fd);
+        return result;
+    }
+    result.encoding = marked;
+
     // The size may change while we read; read what is there.
     std::size_t capacity = std::size_t(st.st_size);
     auto buffer = std::make_shared<FileBuffer>(capacity);
@@ -183,7 +227,7 @@ std::optional<char> DetectSeparator(std::string_view line) {
     return std::nullopt;
 }
 
-LoadResult LoadFile(CsvDocument& doc, const std::string& path, bool detect) {
+LoadResult LoadFile(CsvDocument& doc, const std::string& path, bool detect, std::optional<FileEncoding> declared) {
     const auto started = std::chrono::steady_clock::now();
     LoadResult result;
     auto finish = [&]() -> LoadResult {
@@ -193,7 +237,7 @@ LoadResult LoadFile(CsvDocument& doc, const std::string& path, bool detect) {
         return result;
     };
 
-    ReadLines read = readLines(path);
+    ReadLines read = readLines(path, declared);
     if (read.error != 0) {
         result.error = read.error;
         result.outcome = LoadOutcome::Failed;
@@ -210,6 +254,7 @@ LoadResult LoadFile(CsvDocument& doc, const std::string& path, bool detect) {
     }
     doc.Records = std::move(read.lines);
     doc.DiskIdentity = read.identity;
+    doc.SourceEncoding = read.encoding;
     doc.HoldHeadLines();
     // A new file never undoes into the old one.
     if (doc.UndoArmed)

@@ -11,17 +11,22 @@
 #include <string_view>
 
 #include "core/document.h"
+#include "core/file_encoding.h"
 #include "core/record_list.h"
 
 namespace rivel {
 
 // The lines of a file. `error` is the errno of a failed open or read (0 on success).
+// A file with a UTF-16 or UTF-32 mark, or one read in a `declared` code page or
+// Unicode form (it has no mark), is decoded to UTF-8 first; `encoding` tells how
+// the file is stored, so that a save writes it back the same way.
 struct ReadLines {
     RecordList lines;
     int error = 0;
     FileIdentity identity;  // the file as it was opened
+    FileEncoding encoding;
 };
-ReadLines readLines(const std::string& path);
+ReadLines readLines(const std::string& path, std::optional<FileEncoding> declared = std::nullopt);
 
 // The first of tab, ";", ",", "|", ":", "^" that occurs anywhere in `line`
 // (quoted parts included), or none.
@@ -44,7 +49,9 @@ struct LoadResult {
 // first record (the start-row line) and becomes doc.ChosenSeparator before the
 // column set-up. On Failed the document is exactly as it was. On Empty no file
 // is open afterwards (FileName "[none]", Records empty).
-LoadResult LoadFile(CsvDocument& doc, const std::string& path, bool detect);
+// The file's encoding becomes doc.SourceEncoding.
+LoadResult LoadFile(CsvDocument& doc, const std::string& path, bool detect,
+                    std::optional<FileEncoding> declared = std::nullopt);
 
 // Whole milliseconds since `start`, for the time texts.
 long long MillisecondsSince(std::chrono::steady_clock::time_point start);

@@ -1,6 +1,9 @@
 #include "files/save.h"
 
+#include <cerrno>
 #include <chrono>
+#include <memory>
+#include <unistd.h>
 
 #include "core/line_scan.h"
 #include "core/record_chunks.h"
@@ -39,6 +42,28 @@ void splitEmbeddedBreaks(RecordList& records) {
 
 }  // namespace
 
+std::function<ssize_t(int, const void*, std::size_t)> EncodedWrite(
+    const FileEncoding& encoding, std::function<ssize_t(int, const void*, std::size_t)> write) {
+    if (!encoding.converts())
+        return write;
+    // The writer keeps the state between pieces (a character cut at a piece's end, the mark).
+    auto writer = std::make_shared<EncodingWriter>(encoding);
+    return [writer, write = std::move(write)](int fd, const void* data, std::size_t size) -> ssize_t {
+        std::string out;
+        writer->put(std::string_view(static_cast<const char*>(data), size), out);
+        for (std::size_t done = 0; done < out.size();) {
+            const ssize_t n = write ? write(fd, out.data() + done, out.size() - done)
+                                    : ::write(fd, out.data() + done, out.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return n < 0 ? n : (errno = ENOSPC, -1);
+            done += std::size_t(n);
+        }
+        return ssize_t(size);
+    };
+}
+
 SaveResult SaveDocument(CsvDocument& doc, const std::string& path, const SaveOptions& options,
                         OperationContext& context) {
     const auto started = std::chrono::steady_clock::now();
@@ -54,7 +79,7 @@ SaveResult SaveDocument(CsvDocument& doc, const std::string& path, const SaveOpt
     write.expected = &doc.DiskIdentity;
     write.force = options.force;
     write.descriptor = options.descriptor;
-    write.write = options.write;
+    write.write = EncodedWrite(doc.SourceEncoding, options.write);
     auto refused = [&](WriteRefusal refusal) {
         result.outcome = refusal == WriteRefusal::NotWritable ? SaveOutcome::NotWritable : SaveOutcome::ChangedOnDisk;
         return finish();

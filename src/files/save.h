@@ -61,4 +61,10 @@ struct SaveResult {
 SaveResult SaveDocument(CsvDocument& doc, const std::string& path, const SaveOptions& options,
                         OperationContext& context);
 
+// The write function that stores UTF-8 bytes in `encoding` (the byte-order mark
+// first), passing them on to `write` (::write when empty); `write` itself when the
+// encoding stores UTF-8 as it is. A character the encoding cannot hold is written "?".
+std::function<ssize_t(int, const void*, std::size_t)> EncodedWrite(
+    const FileEncoding& encoding, std::function<ssize_t(int, const void*, std::size_t)> write);
+
 }  // namespace rivel

@@ -56,6 +56,7 @@ std::vector<OptionSpec> sharedOptions() {
         {"--dq-alpha", "", "with --dq, leave fields that begin with a digit bare"},
         {"--dq-empty", "", "with --dq, write empty fields as \"\""},
         {"--ini", "FILE", "take the settings above from a settings file first"},
+        {"--encoding", "NAME", "read a file without byte-order mark in this encoding (windows-1252, UTF-16LE, ...)"},
         {"--backups", "N", "backups kept of an output file that is replaced (default 0)"},
         {"--show-errors", "", "print the error list of the operation to stderr"},
         {"--force", "", "write over an output file that is read-only or changed since it was read"},
@@ -150,6 +151,8 @@ Invocation::Invocation(const Command& command, std::vector<std::string> args) : 
         backups_ = int(integer("--backups", 0, 0, 1000));
     if (flag("--show-errors"))
         showErrors_ = true;
+    if (auto name = value("--encoding"))
+        encoding_ = encodingArgument(*name);
     context_.setShowErrors(showErrors_);
 }
 
@@ -267,13 +270,20 @@ std::vector<std::size_t> Invocation::numberList(const std::string& name) const {
     return out;
 }
 
+FileEncoding encodingArgument(const std::string& name) {
+    if (auto encoding = EncodingFromName(name))
+        return *encoding;
+    throw UsageError("unknown encoding \"" + name + "\" (UTF-8, UTF-8-BOM, UTF-16LE, UTF-16BE, UTF-32LE, UTF-32BE, "
+                     "windows-1250 .. windows-1258, CP850, ...)");
+}
+
 CsvDocument& Invocation::load() {
     doc_.ChosenSeparator = separator_;
     doc_.StartRow = startRow_;
     doc_.UseStartRowAsCaptions = captions_;
     doc_.CaptionPrefix = captionPrefix_;
     doc_.CaptionBase = captionBase_;
-    const LoadResult r = LoadFile(doc_, input_, detect_);
+    const LoadResult r = LoadFile(doc_, input_, detect_, encoding_);
     loadMs_ = r.elapsedMs;
     switch (r.outcome) {
     case LoadOutcome::Loaded:

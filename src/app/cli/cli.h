@@ -46,6 +46,9 @@ struct Command {
     bool needsInput = true;  // takes an input FILE as first positional argument
 };
 
+// An encoding named on the command line; a UsageError lists the known ones.
+FileEncoding encodingArgument(const std::string& name);
+
 // Registers a command at start-up: `static CommandRegistration r{Command{...}};`
 struct CommandRegistration {
     explicit CommandRegistration(Command command);
@@ -137,6 +140,7 @@ private:
     std::string separator_ = ",";
     bool detect_ = false;
     int startRow_ = 1;
+    std::optional<FileEncoding> encoding_;
     bool captions_ = false;
     std::string captionPrefix_ = "Column";
     int captionBase_ = 1;

@@ -8,6 +8,7 @@
 #include "core/line_scan.h"
 #include "files/check.h"
 #include "files/load.h"
+#include "files/unmappable.h"
 
 namespace rivel::cli {
 
@@ -27,7 +28,8 @@ int info(Invocation& in) {
               << "columns: " << doc.ColumnCount << "\n"
               << "separator: " << jsonString(doc.Separator) << " (" << separatorName(doc.Separator) << ")\n"
               << "head lines: " << doc.HeadLines.size() * doc.HeadLinesHeld << "\n"
-              << TimeText("loaded in: ", in.loadMs()) << "\n";
+              << TimeText("loaded in: ", in.loadMs()) << "\n"
+              << "encoding: " << EncodingName(doc.SourceEncoding) << "\n";
     return 0;
 }
 
@@ -86,6 +88,21 @@ int save(Invocation& in) {
     CsvDocument& doc = in.loadForOutput();
     if (auto to = in.value("--to-sep"))
         doc.ChosenSeparator = separatorArgument(*to);
+    if (auto name = in.value("--to-encoding")) {
+        const FileEncoding target = encodingArgument(*name);
+        std::size_t total = 0;
+        const auto list = FindUnmappable(doc, target, 100, &total);
+        if (total > 0) {
+            std::cerr << "rivel-cli: " << total << " characters cannot be written in " << EncodingName(target) << ":\n";
+            for (const auto& u : list)
+                std::cerr << UnmappableLine(u) << "\n";
+            if (total > list.size())
+                std::cerr << "... and " << total - list.size() << " more\n";
+            if (!in.flag("--replace-unmappable"))
+                throw RunError("nothing written (--replace-unmappable writes them as \"?\")");
+        }
+        doc.SourceEncoding = target;
+    }
     in.save(lineEnd);
     return 0;
 }
@@ -112,7 +129,9 @@ const CommandRegistration registrations[] = {
                          "load and save, optionally with another separator or line-end convention",
                          "FILE -o OUT",
                          {{"--to-sep", "C", "write with this separator (every record is split and joined again)"},
-                          {"--line-end", "KIND", "normal (CR LF), unix (LF), mac (CR) or dos (CR LF)"}},
+                          {"--line-end", "KIND", "normal (CR LF), unix (LF), mac (CR) or dos (CR LF)"},
+                          {"--to-encoding", "NAME", "write in this encoding (default: the file's own)"},
+                          {"--replace-unmappable", "", "with --to-encoding, write characters it cannot hold as \"?\""}},
                          save}},
     CommandRegistration{{"check", "report records whose field count differs from the first (exit 1 when any)",
                          "FILE", {}, [](Invocation& in) { return check(in, false); }}},
