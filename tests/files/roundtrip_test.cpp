@@ -1,5 +1,6 @@
 // Loading a file and saving it unchanged gives back the same bytes, apart
-// from the line ends, which become CR LF after every line.
+// from the line ends, which become CR LF after every line (in UTF-16 and UTF-32
+// files, CR LF in the file's own code units).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,6 +24,19 @@ std::string withCrLf(const std::string& bytes) {
     return out;
 }
 
+// What an unchanged save writes: the lines with CR LF, in the file's encoding.
+std::string savedForm(const std::string& bytes) {
+    std::size_t mark = 0;
+    const FileEncoding encoding = DetectByteOrderMark(bytes, &mark);
+    if (!encoding.isWide())
+        return withCrLf(bytes);
+    EncodingWriter writer(encoding);
+    std::string out;
+    writer.put(withCrLf(DecodeToUtf8(std::string_view(bytes).substr(mark), encoding.kind)), out);
+    writer.finish(out);
+    return out;
+}
+
 void expectRoundTrip(const fs::path& file) {
     const std::string original = test::readFile(file.string());
     test::TempDir dir;
@@ -36,7 +50,7 @@ void expectRoundTrip(const fs::path& file) {
     ASSERT_EQ(loaded.outcome, LoadOutcome::Loaded) << file;
     SilentContext context;
     ASSERT_EQ(SaveDocument(doc, copy, SaveOptions{}, context).outcome, SaveOutcome::Saved) << file;
-    EXPECT_TRUE(test::readFile(copy) == withCrLf(original)) << file << " changed on a round trip";
+    EXPECT_TRUE(test::readFile(copy) == savedForm(original)) << file << " changed on a round trip";
 }
 
 TEST(RoundTrip, Fixtures) {

@@ -151,7 +151,11 @@ Invocation::Invocation(const Command& command, std::vector<std::string> args) : 
         backups_ = int(integer("--backups", 0, 0, 1000));
     if (flag("--show-errors"))
         showErrors_ = true;
-    if (auto name = value("--encoding"))
+    // export-xml's own --encoding names the encoding it writes.
+    const auto& own = command_.options;
+    const bool ownEncoding =
+        std::any_of(own.begin(), own.end(), [](const OptionSpec& o) { return o.name == "--encoding"; });
+    if (auto name = value("--encoding"); name && !ownEncoding)
         encoding_ = encodingArgument(*name);
     context_.setShowErrors(showErrors_);
 }
