@@ -127,3 +127,29 @@ TEST(DateCli, ChangeDate) {
 
 }  // namespace
 }  // namespace rivel
+
+namespace rivel {
+namespace {
+
+TEST(FixedCli, SaveFixed) {
+    TempDir dir;
+    const auto in = dir.write("in.csv", "a,bbb,c\r\ndd,b,cc\r\nshort\r\n");
+    auto r = runCli({"save-fixed", in, "-o", dir.file("m.txt")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readFile(dir.file("m.txt")), "a    bbb   c\r\ndd   b     cc\r\n");
+    EXPECT_NE(r.err.find("1 records had fewer fields"), std::string::npos) << r.err;
+
+    r = runCli({"save-fixed", in, "--widths", "4,1,3", "--show-errors", "-o", dir.file("w.txt")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readFile(dir.file("w.txt")), "a   bbbc  \r\ndd  bcc \r\n");
+    EXPECT_NE(r.err.find("Row 3: short"), std::string::npos) << r.err;
+    EXPECT_EQ(readFile(in), "a,bbb,c\r\ndd,b,cc\r\nshort\r\n");
+
+    EXPECT_EQ(runCli({"save-fixed", in, "--widths", "4,x", "-o", dir.file("x.txt")}).exitCode, 2);
+    r = runCli({"save-fixed", in, "-o", dir.file("none/x.txt")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("Cannot open file"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace rivel

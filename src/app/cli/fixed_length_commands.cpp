@@ -1,0 +1,56 @@
+// save-fixed: the records written with fixed-length fields.
+#include <cstring>
+#include <iostream>
+
+#include "app/cli/cell_options.h"
+#include "operations/fixed_length.h"
+
+namespace rivel::cli {
+
+namespace {
+
+// "4,4,10": one width per column, in column order.
+std::vector<std::size_t> widthList(const std::string& text) {
+    std::vector<std::size_t> widths;
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        std::size_t end = text.find(',', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string item = text.substr(pos, end - pos);
+        char* stop = nullptr;
+        const long n = std::strtol(item.c_str(), &stop, 10);
+        if (item.empty() || *stop != '\0' || n < 0 || n > 65535)
+            throw UsageError("--widths needs widths 0..65535 such as 4,4,10, not \"" + text + "\"");
+        widths.push_back(std::size_t(n));
+        pos = end + 1;
+    }
+    return widths;
+}
+
+int saveFixed(Invocation& in) {
+    const CsvDocument& doc = in.loadForOutput();
+    const FixedTarget target{in.outputPath(), in.backups()};
+    const auto widths = in.value("--widths");
+    const FixedWriteResult r =
+        widths ? WriteManagedFixedFile(doc, target, widthList(*widths), encodingOption(in), in.context())
+               : WriteMeasuredFixedFile(doc, target, {}, encodingOption(in), in.context());
+    in.flushErrors();
+    if (r.backupFailed)
+        throw RunError("Unable to create backup file for " + target.path + ": " + std::strerror(r.error));
+    if (!r.message.empty())
+        throw RunError(r.message + ": " + target.path + ": " + std::strerror(r.error));
+    if (r.failed > 0)
+        std::cerr << "rivel-cli save-fixed: " << r.failed << " records had fewer fields than columns; not written\n";
+    return 0;
+}
+
+const CommandRegistration registration{
+    {"save-fixed", "write the records with fixed-length fields and no separator", "FILE [--widths LIST] -o OUT",
+     {{"--widths", "LIST", "the width of each column, such as 4,4,10 (default: each column's longest length + 3)"},
+      {"--code-page", "N", "count characters as bytes of this single-byte code page (default UTF-8)"}},
+     saveFixed}};
+
+}  // namespace
+
+}  // namespace rivel::cli

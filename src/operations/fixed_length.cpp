@@ -1,0 +1,233 @@
+#include "operations/fixed_length.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+
+#include "core/new_csv.h"
+#include "core/text_utils.h"
+#include "files/load.h"
+#include "files/save.h"
+#include "operations/rewrite.h"
+
+namespace rivel {
+
+namespace {
+
+// A file written through a buffer of its own; the first failure is kept.
+class FixedFile {
+public:
+    explicit FixedFile(const std::string& path) {
+        fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd_ < 0)
+            error_ = errno;
+        buffer_.reserve(kFlushAt + 4096);
+    }
+    ~FixedFile() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool isOpen() const { return fd_ >= 0; }
+    int error() const { return error_; }
+    std::string& buffer() { return buffer_; }
+
+    void flushIfFull() {
+        if (buffer_.size() >= kFlushAt)
+            flush();
+    }
+    // Writes what is left, syncs and closes; false (error() tells why) on any failure so far.
+    bool close() {
+        flush();
+        if (error_ == 0 && ::fsync(fd_) != 0)
+            error_ = errno;
+        if (::close(fd_) != 0 && error_ == 0)
+            error_ = errno;
+        fd_ = -1;
+        return error_ == 0;
+    }
+
+private:
+    static constexpr std::size_t kFlushAt = 1 << 20;
+
+    void flush() {
+        const char* p = buffer_.data();
+        std::size_t left = buffer_.size();
+        while (left > 0 && error_ == 0) {
+            const ssize_t n = ::write(fd_, p, left);
+            if (n < 0) {
+                if (errno != EINTR)
+                    error_ = errno;
+                continue;
+            }
+            p += n;
+            left -= std::size_t(n);
+        }
+        buffer_.clear();
+    }
+
+    int fd_ = -1;
+    int error_ = 0;
+    std::string buffer_;
+};
+
+// Measures every grid column but the last over all records; true when stopped.
+bool MeasureLongest(const CsvDocument& doc, const Encoding& encoding, OperationContext& context,
+                    std::vector<std::size_t>& longest) {
+    const std::size_t columns = doc.ColumnCount;
+    longest.assign(columns, 0);
+    NewCSV split;
+    split.setSeparator(doc.Separator);
+    const std::size_t total = doc.Records.size();
+    for (std::size_t k = 0; k < total; ++k) {
+        if (context.tick(k, total))
+            return true;
+        split.split(doc.Records[k]);
+        const std::size_t n = std::min(split.fieldCount(), columns > 0 ? columns - 1 : 0);
+        for (std::size_t i = 0; i < n; ++i)
+            longest[i] = std::max(longest[i], encoding.charCount(split.field(i)));
+    }
+    return false;
+}
+
+// Writes every record over the grid's columns, field i padded to pad[i].
+FixedWriteResult WriteFixed(const CsvDocument& doc, const FixedTarget& target, const std::vector<std::size_t>* pad,
+                            const Encoding& encoding, OperationContext& context) {
+    const auto started = std::chrono::steady_clock::now();
+    FixedWriteResult r;
+    context.clearStop();
+    if (target.backups > 0 && ::access(target.path.c_str(), F_OK) == 0) {
+        // A copy, not a link: the file is emptied in place next.
+        r.backupName = BackupName(target.path, target.backups);
+        if (!CopyFileTo(target.path, r.backupName)) {
+            r.backupFailed = true;
+            r.error = errno;
+            return r;
+        }
+    }
+    FixedFile file(target.path);
+    if (!file.isOpen()) {
+        r.message = kCannotOpenFile;
+        r.error = file.error();
+        return r;
+    }
+    r.opened = true;
+
+    std::vector<std::size_t> measured;
+    if (!pad) {
+        r.stopped = MeasureLongest(doc, encoding, context, measured);
+        measured = MeasuredPadWidths(measured);
+        pad = &measured;
+    }
+    const std::size_t columns = doc.ColumnCount;
+    NewCSV split;
+    split.setSeparator(doc.Separator);
+    const std::size_t total = doc.Records.size();
+    std::string& out = file.buffer();
+    for (std::size_t k = 0; k < total && !r.stopped; ++k) {
+        if (context.tick(k, total)) {
+            r.stopped = true;
+            break;
+        }
+        const std::string_view line = doc.Records[k];
+        split.split(line);
+        if (split.fieldCount() < columns) {
+            ++r.failed;
+            context.addErrorLine(k + 1, line);
+            continue;
+        }
+        for (std::size_t i = 0; i < columns; ++i) {
+            const std::string_view field = split.field(i);
+            out.append(field);
+            const std::size_t width = i < pad->size() ? (*pad)[i] : 0;
+            if (width > 0) {
+                const std::size_t length = encoding.charCount(field);
+                if (width > length)
+                    out.append(width - length, ' ');
+            }
+        }
+        out.append("\r\n");
+        ++r.lines;
+        file.flushIfFull();
+    }
+    if (!file.close()) {
+        r.message = kCannotCloseFile;
+        r.error = file.error();
+    }
+    if (r.stopped)
+        r.stopText = kStoppedAside;
+    r.elapsedMs = MillisecondsSince(started);
+    return r;
+}
+
+}  // namespace
+
+std::vector<std::size_t> MeasuredPadWidths(const std::vector<std::size_t>& longest) {
+    std::vector<std::size_t> pad(longest.size(), 0);
+    for (std::size_t i = 0; i + 1 < longest.size(); ++i)
+        pad[i] = longest[i] + kMeasuredGap;
+    return pad;
+}
+
+FixedWriteResult WriteMeasuredFixedFile(const CsvDocument& doc, const FixedTarget& target,
+                                        const std::vector<std::size_t>& widths, const Encoding& encoding,
+                                        OperationContext& context) {
+    if (widths.empty())
+        return WriteFixed(doc, target, nullptr, encoding, context);
+    std::vector<std::size_t> given = widths;
+    given.resize(doc.ColumnCount, 0);
+    const std::vector<std::size_t> pad = MeasuredPadWidths(given);
+    return WriteFixed(doc, target, &pad, encoding, context);
+}
+
+FixedWriteResult WriteManagedFixedFile(const CsvDocument& doc, const FixedTarget& target,
+                                       const std::vector<std::size_t>& widths, const Encoding& encoding,
+                                       OperationContext& context) {
+    context.clearErrorList();
+    return WriteFixed(doc, target, &widths, encoding, context);
+}
+
+std::vector<std::size_t> WidthsFromPositions(const std::vector<long long>& positions) {
+    std::vector<std::size_t> widths;
+    long long previous = 0;
+    for (long long p : positions) {
+        widths.push_back(p > previous ? std::size_t(p - previous) : 0);
+        previous = p;
+    }
+    return widths;
+}
+
+void FieldManager::build(const CsvDocument& doc) {
+    rows_.clear();
+    for (std::size_t i = 0; i < doc.ColumnCount; ++i)
+        rows_.push_back({i < doc.ColumnCaptions.size() ? doc.ColumnCaptions[i] : std::string(), false, kStartWidth});
+    rebuildPending_ = false;
+}
+
+void FieldManager::setAllWidths(std::size_t width) {
+    for (Row& row : rows_)
+        row.width = width;
+}
+
+void FieldManager::setCheckedWidths(std::size_t width) {
+    for (Row& row : rows_)
+        if (row.checked)
+            row.width = width;
+}
+
+void FieldManager::reverseSelection() {
+    for (Row& row : rows_)
+        row.checked = !row.checked;
+}
+
+std::vector<std::size_t> FieldManager::widths() const {
+    std::vector<std::size_t> out;
+    for (const Row& row : rows_)
+        out.push_back(row.width);
+    return out;
+}
+
+}  // namespace rivel

@@ -1,0 +1,155 @@
+#include "operations/fixed_length.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "column_fixture.h"
+#include "support/test_support.h"
+
+namespace rivel {
+namespace {
+
+using test::openLines;
+using test::readFile;
+using test::StopAt;
+using test::TempDir;
+using Lines = std::vector<std::string>;
+
+const Encoding kUtf8 = Encoding::utf8();
+
+struct Written {
+    FixedWriteResult result;
+    std::string bytes;
+    Lines errors;
+};
+
+Written measured(const Lines& records, const std::vector<std::size_t>& widths = {},
+                 const Encoding& encoding = kUtf8) {
+    TempDir dir;
+    CsvDocument doc;
+    openLines(doc, records);
+    StopAt context;
+    Written w{WriteMeasuredFixedFile(doc, {dir.file("out.txt")}, widths, encoding, context), "", {}};
+    w.bytes = readFile(dir.file("out.txt"));
+    w.errors = context.errors;
+    return w;
+}
+
+Written managed(const Lines& records, const std::vector<std::size_t>& widths, const Encoding& encoding = kUtf8) {
+    TempDir dir;
+    CsvDocument doc;
+    openLines(doc, records);
+    StopAt context;
+    Written w{WriteManagedFixedFile(doc, {dir.file("out.txt")}, widths, encoding, context), "", {}};
+    w.bytes = readFile(dir.file("out.txt"));
+    w.errors = context.errors;
+    return w;
+}
+
+TEST(FixedLength, MeasuredWriter) {
+    const struct {
+        const char* name;
+        Lines records;
+        std::string want;
+    } cases[] = {
+        {"longest plus three, last column bare", {"a,bbb,c", "dd,b,cc"}, "a    bbb   c\r\ndd   b     cc\r\n"},
+        {"fields as held: unquoted, untrimmed", {"\"x,y\", a ,z", "\"q\"\"\",b,"},
+         "x,y    a    z\r\nq\"    b     \r\n"},
+        {"UTF-8 characters count once", {"\xC3\xA4\xC3\xA4,1", "abc,2"}, "\xC3\xA4\xC3\xA4    1\r\nabc   2\r\n"},
+        {"one column", {"abc", "d"}, "abc\r\nd\r\n"},
+        {"more fields than columns: only the grid's", {"a,b", "c,d,e"}, "a   b\r\nc   d\r\n"},
+    };
+    for (const auto& c : cases) {
+        const Written w = measured(c.records);
+        EXPECT_EQ(w.bytes, c.want) << c.name;
+        EXPECT_EQ(w.result.lines, c.records.size()) << c.name;
+    }
+    // A code page counts bytes.
+    EXPECT_EQ(measured({"\xC3\xA4,1", "a,2"}, {}, *Encoding::codePage(1252)).bytes, "\xC3\xA4   1\r\na    2\r\n");
+    // Widths given (a fixed-length import): width + 3, last bare, nothing cut.
+    EXPECT_EQ(measured({"abcdef,x,y"}, {2, 1, 5}).bytes, "abcdefx   y\r\n");
+}
+
+TEST(FixedLength, ManagedWriter) {
+    const struct {
+        const char* name;
+        Lines records;
+        std::vector<std::size_t> widths;
+        std::string want;
+    } cases[] = {
+        {"long field kept, last padded", {"abcdef,x"}, {4, 4}, "abcdefx   \r\n"},
+        {"a column without a row has width 0", {"ab,c,d"}, {3}, "ab cd\r\n"},
+        {"rows beyond the columns are ignored", {"a"}, {2, 9, 9}, "a \r\n"},
+        {"UTF-8", {"\xC3\xA4,\xC3\xB6"}, {2, 2}, "\xC3\xA4 \xC3\xB6 \r\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(managed(c.records, c.widths).bytes, c.want) << c.name;
+}
+
+TEST(FixedLength, RecordsLackingAColumnAreListedNotWritten) {
+    const Lines records{"a,b,c", "d,e,f", "g,h", "i,j,k"};
+    const Written two = managed(records, {2, 2, 2});
+    EXPECT_EQ(two.bytes, "a b c \r\nd e f \r\ni j k \r\n");
+    EXPECT_EQ(two.result.failed, 1u);
+    EXPECT_EQ(two.errors, (Lines{"Row 3: g,h"}));
+    const Written one = measured(records);
+    EXPECT_EQ(one.bytes, "a   b   c\r\nd   e   f\r\ni   j   k\r\n");
+    EXPECT_EQ(one.errors, (Lines{"Row 3: g,h"}));
+}
+
+TEST(FixedLength, StopsAndFailures) {
+    TempDir dir;
+    CsvDocument doc;
+    openLines(doc, {"a,b", "c,d", "e,f"});
+    StopAt stop(2);
+    FixedWriteResult r = WriteManagedFixedFile(doc, {dir.file("out.txt")}, {1, 1}, kUtf8, stop);
+    EXPECT_TRUE(r.stopped);
+    EXPECT_EQ(r.stopText, "Stopped by user");
+    EXPECT_EQ(readFile(dir.file("out.txt")), "ab\r\ncd\r\n");  // the lines written so far stay
+
+    SilentContext context;
+    r = WriteManagedFixedFile(doc, {dir.file("no/such/folder/out.txt")}, {1, 1}, kUtf8, context);
+    EXPECT_FALSE(r.opened);
+    EXPECT_EQ(r.message, kCannotOpenFile);
+
+    // An existing file is copied to its backup first.
+    const std::string target = dir.write("list.txt", "old");
+    r = WriteManagedFixedFile(doc, {target, 1}, {1, 1}, kUtf8, context);
+    EXPECT_EQ(r.backupName, dir.file("list.~txt"));
+    EXPECT_EQ(readFile(dir.file("list.~txt")), "old");
+    EXPECT_EQ(readFile(target), "ab\r\ncd\r\nef\r\n");
+}
+
+TEST(FixedLength, WidthsFromImportPositions) {
+    EXPECT_EQ(WidthsFromPositions({4, 10, 12}), (std::vector<std::size_t>{4, 6, 2}));
+    EXPECT_TRUE(WidthsFromPositions({}).empty());
+}
+
+TEST(FieldManager, BuildAndCommands) {
+    CsvDocument doc;
+    doc.UseStartRowAsCaptions = true;
+    openLines(doc, {"id,name,city", "1,2,3"});
+    FieldManager manager;
+    manager.requestRebuild();
+    manager.build(doc);
+    EXPECT_FALSE(manager.rebuildPending());
+    ASSERT_EQ(manager.rows().size(), 3u);
+    EXPECT_EQ(manager.rows()[1].caption, "name");
+    EXPECT_EQ(manager.widths(), (std::vector<std::size_t>{65, 65, 65}));
+
+    manager.setAllWidths(7);
+    manager.rows()[1].checked = true;
+    manager.setCheckedWidths(2);
+    EXPECT_EQ(manager.widths(), (std::vector<std::size_t>{7, 2, 7}));
+    manager.reverseSelection();
+    manager.setCheckedWidths(4);
+    EXPECT_EQ(manager.widths(), (std::vector<std::size_t>{4, 2, 4}));
+
+    manager.build(doc);  // widths back to 65, no check marks
+    EXPECT_EQ(manager.widths(), (std::vector<std::size_t>{65, 65, 65}));
+    EXPECT_FALSE(manager.rows()[0].checked);
+}
+
+}  // namespace
+}  // namespace rivel
