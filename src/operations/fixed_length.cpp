@@ -74,7 +74,8 @@ private:
     std::string buffer_;
 };
 
-// Measures every grid column but the last over all records; true when stopped.
+// Measures every grid column but the last over the records that are written
+// (those with every grid column); true when stopped.
 bool MeasureLongest(const CsvDocument& doc, const Encoding& encoding, OperationContext& context,
                     std::vector<std::size_t>& longest) {
     const std::size_t columns = doc.ColumnCount;
@@ -86,8 +87,9 @@ bool MeasureLongest(const CsvDocument& doc, const Encoding& encoding, OperationC
         if (context.tick(k, total))
             return true;
         split.split(doc.Records[k]);
-        const std::size_t n = std::min(split.fieldCount(), columns > 0 ? columns - 1 : 0);
-        for (std::size_t i = 0; i < n; ++i)
+        if (split.fieldCount() < columns)
+            continue;  // not written, so not measured
+        for (std::size_t i = 0; i + 1 < columns; ++i)
             longest[i] = std::max(longest[i], encoding.charCount(split.field(i)));
     }
     return false;

@@ -23,6 +23,7 @@
 #include "ui/csv_list_view.h"
 #include "ui/history_combo_box.h"
 #include "ui/import_wizard.h"
+#include "ui/pages/cell_pages.h"
 #include "ui/pages/column_pages.h"
 #include "ui/pages/xml_page.h"
 #include "ui/record_commands.h"
@@ -174,6 +175,8 @@ void MainForm::init(const MainFormOptions& options) {
         if (state_ == TUiState::Browse || state_ == TUiState::Inactive)
             ImportWizard(*this).exec();
     });
+    // The cell text pages, the date group, fixed-length output (they use the pickers).
+    installCellPages(*this);
 
     // 10. The file named on the command line.
     if (!options.commandLineFile.isEmpty()) {

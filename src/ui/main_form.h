@@ -179,6 +179,8 @@ public:
     std::vector<std::function<void()>> beforeFileChange;
     // After the columns were set up or re-captioned, and after a close (RefillColumnPickers).
     std::vector<std::function<void()>> columnsChanged;
+    // After a file loaded successfully (open, refresh, drop, command line).
+    std::vector<std::function<void()>> fileLoaded;
     // After a close (the kept check report, the text form, the fixed-length panel are emptied).
     std::vector<std::function<void()>> fileClosed;
     // At exit, before the window's keys are written (history boxes save their entries).

@@ -107,6 +107,9 @@ LoadOutcome MainForm::LoadFile(const QString& path, bool detect) {
     case LoadOutcome::Loaded: setApplicationTitle(); break;
     }
     SetTimeText(QString::fromStdString(TimeText("loaded in: ", result.elapsedMs)));
+    if (result.outcome == LoadOutcome::Loaded)
+        for (auto& hook : fileLoaded)
+            hook();
     return result.outcome;
 }
 

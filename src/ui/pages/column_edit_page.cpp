@@ -144,7 +144,6 @@ void ColumnEditPage::deleteCheckedColumns() {
 
 void ColumnEditPage::BtnDeleteColumnsClick() {
     deleteCheckedColumns();
-    // (the fixed-field manager is rebuilt here once fixed-length output exists)
 }
 
 void ColumnEditPage::BtnDeleteRowNumbersClick() {
