@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Times the cell commands of rivel-cli against the fastest plain tools doing
+# the same job, in one hyperfine run, and prints the figures and the ratios:
+#
+#   replace        against sed s/a/b/g
+#   prefix, proper --case upper, add-zeros
+#                  against Miller put and mawk (the faster of the two counts)
+#   save-fixed     against cp, and cp followed by sync (a written file is synced)
+#
+#   bench/cells.sh FILE [RIVEL_CLI]
+#
+# FILE is a generated file (build/bench/rivel-gen N > FILE). The outputs go to a
+# temporary folder beside FILE (CELLS_OUT overrides it) and are removed
+# afterwards. RUNS (default 3) sets the runs per command. mawk splits at every
+# comma (it knows no quotes), so its outputs differ on quoted fields: it is timed
+# as the floor of a field rewrite, not as an equal.
+set -euo pipefail
+
+file=${1:?usage: bench/cells.sh FILE [RIVEL_CLI]}
+here=$(cd "$(dirname "$0")" && pwd)
+cli=${2:-$here/../build/src/rivel-cli}
+runs=${RUNS:-3}
+[[ -x $cli ]] || { echo "no rivel-cli at $cli" >&2; exit 2; }
+for tool in hyperfine mlr mawk; do
+  command -v $tool >/dev/null || { echo "$tool is not installed" >&2; exit 2; }
+done
+
+out=$(mktemp -d "${CELLS_OUT:-$(dirname "$file")}/cells-bench.XXXXXX")
+trap 'rm -rf "$out"' EXIT
+json=$out/result.json
+m="mlr --csv --implicit-csv-header --headerless-csv-output --allow-ragged-csv-input"
+a="mawk -F, -v OFS=,"
+
+hyperfine --style basic --runs "$runs" --export-json "$json" \
+  --prepare "rm -f '$out'/*.csv '$out'/*.txt; sync" \
+  -n "cp" "cp '$file' '$out/c.csv'" \
+  -n "cp+sync" "cp '$file' '$out/c.csv' && sync" \
+  -n "rivel replace" "'$cli' replace '$file' --search a --replace b --case-sensitive -o '$out/r.csv'" \
+  -n "sed replace" "sed s/a/b/g '$file' > '$out/s.csv'" \
+  -n "rivel prefix" "'$cli' prefix '$file' --column 2 --value X- -o '$out/r.csv'" \
+  -n "mlr prefix" "$m put '\$2 = \"X-\" . \$2' '$file' > '$out/m.csv'" \
+  -n "mawk prefix" "$a '{ \$2 = \"X-\" \$2; print }' '$file' > '$out/a.csv'" \
+  -n "rivel proper" "'$cli' proper '$file' --case upper -o '$out/r.csv'" \
+  -n "mlr proper" "$m put 'for (k, v in \$*) { \$[k] = toupper(v) }' '$file' > '$out/m.csv'" \
+  -n "mawk proper" "mawk '{ print toupper(\$0) }' '$file' > '$out/a.csv'" \
+  -n "rivel add-zeros" "'$cli' add-zeros '$file' --width 8 --columns 4 -o '$out/r.csv'" \
+  -n "mlr add-zeros" "$m put '\$4 = fmtnum(\$4, \"%08d\")' '$file' > '$out/m.csv'" \
+  -n "mawk add-zeros" "$a '{ \$4 = sprintf(\"%08s\", \$4); gsub(/ /, \"0\", \$4); print }' '$file' > '$out/a.csv'" \
+  -n "rivel save-fixed" "'$cli' save-fixed '$file' -o '$out/f.txt'" \
+  >/dev/null
+
+python3 - "$json" "$file" <<'EOF'
+import json, os, sys
+results = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]}
+size = os.path.getsize(sys.argv[2])
+print(f"file: {sys.argv[2]} ({size / 1e6:.0f} MB)")
+cp, cps = results["cp"], results["cp+sync"]
+print(f"cp: {cp:.3f} s   cp+sync: {cps:.3f} s")
+def line(job, peers):
+    r = results["rivel " + job]
+    best = min(peers, key=lambda p: results[p])
+    text = "   ".join(f"{p} {results[p]:7.3f} s" for p in peers)
+    print(f"{job:10} rivel {r:7.3f} s   {text}   rivel/fastest peer {r / results[best]:5.2f}"
+          f"   faster than every peer: {'yes' if r < results[best] else 'no'}   x cp+sync {r / cps:5.2f}")
+line("replace", ["sed replace"])
+for job in ["prefix", "proper", "add-zeros"]:
+    line(job, ["mlr " + job, "mawk " + job])
+r = results["rivel save-fixed"]
+print(f"save-fixed rivel {r:7.3f} s   = {r / cp:5.2f}x cp   {r / cps:5.2f}x cp+sync   within 2x of cp+sync: "
+      f"{'yes' if r <= 2 * cps else 'no'}")
+EOF
