@@ -21,14 +21,14 @@
 namespace rivel::ui {
 
 CellPages::CellPages(MainForm& form)
-    : QObject(&form), form_(form), history_(std::make_unique<IniFile>(form.historyPath().toStdString())) {
+    : QObject(&form), form_(form) {
     ColumnPages* columns = columnPagesOf(form);
     ColumnPickers& pickers = *columns->pickers;
     modify = new ModifyPage(form, pickers);
     leadingZeros = new LeadingZerosPage(form, pickers);
-    proper = new ProperPage(form, pickers, history_.get());
-    replace = new ReplaceGroup(form, history_.get());
-    dateFormat = new DateFormatGroup(form, form.GBEditDate, pickers, history_.get());
+    proper = new ProperPage(form, pickers);
+    replace = new ReplaceGroup(form);
+    dateFormat = new DateFormatGroup(form, form.GBEditDate, pickers);
     fixedLength = new FixedLengthPage(form, pickers);
     form.addTaskPage(leadingZeros, "Leading Zeros");
     form.addTaskPage(modify, "Modify");
@@ -55,8 +55,6 @@ CellPages::CellPages(MainForm& form)
     connect(form.ActOemToAnsi, &QAction::triggered, this, [this] { ConvertOemAnsi(true); });
     connect(form.ActAnsiToOem, &QAction::triggered, this, [this] { ConvertOemAnsi(false); });
 }
-
-CellPages::~CellPages() = default;
 
 void CellPages::RemoveSpaces(int side) {
     if (form_.uiState() != TUiState::Browse)

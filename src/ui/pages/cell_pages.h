@@ -4,9 +4,6 @@
 // the " Edit Date Format " group, and the Edit menu's remove-spaces and
 // OEM/ANSI commands.
 #include <QObject>
-#include <memory>
-
-#include "files/ini_file.h"
 
 namespace rivel::ui {
 
@@ -22,7 +19,6 @@ class CellPages : public QObject {
     Q_OBJECT
 public:
     explicit CellPages(MainForm& form);
-    ~CellPages() override;
 
     ModifyPage* modify;
     LeadingZerosPage* leadingZeros;
@@ -36,7 +32,6 @@ public:
 
 private:
     MainForm& form_;
-    std::unique_ptr<IniFile> history_;  // the history boxes' file
 };
 
 // Creates the cell pages on `form` (owned by it); the column pages must exist.

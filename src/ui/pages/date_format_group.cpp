@@ -18,7 +18,7 @@
 
 namespace rivel::ui {
 
-DateFormatGroup::DateFormatGroup(MainForm& form, QGroupBox* group, ColumnPickers& pickers, IniFile* history)
+DateFormatGroup::DateFormatGroup(MainForm& form, QGroupBox* group, ColumnPickers& pickers)
     : QObject(group), form_(form) {
     delete group->layout();
     auto* grid = new QGridLayout(group);
@@ -28,7 +28,7 @@ DateFormatGroup::DateFormatGroup(MainForm& form, QGroupBox* group, ColumnPickers
     cbColDateFormat->setMinimumWidth(110);
     hcbNewDF = new THistoryComboBox(group);
     hcbNewDF->setEditable(true);
-    hcbNewDF->bind(history, "DateFormats", "DF", 20);
+    form.bindHistoryBox(hcbNewDF, "DateFormats", "DF", 20);
     hcbNewDF->LoadHistory();
     if (hcbNewDF->count() < 5) {
         hcbNewDF->clear();

@@ -3,8 +3,6 @@
 // new pattern (a history box), the order the dates are read in, and the button.
 #include <QObject>
 
-#include "files/ini_file.h"
-
 class QGroupBox;
 class QListWidget;
 class QPushButton;
@@ -21,7 +19,7 @@ class DateFormatGroup : public QObject {
     Q_OBJECT
 public:
     // Fills `group` (the window's " Edit Date Format " box).
-    DateFormatGroup(MainForm& form, QGroupBox* group, ColumnPickers& pickers, IniFile* history);
+    DateFormatGroup(MainForm& form, QGroupBox* group, ColumnPickers& pickers);
 
     QListWidget* cbColDateFormat;
     THistoryComboBox* hcbNewDF;

@@ -22,11 +22,11 @@ namespace rivel::ui {
 
 namespace {
 
-THistoryComboBox* historyBox(QWidget* parent, IniFile* history, const char* section, const char* prefix) {
+THistoryComboBox* historyBox(MainForm& form, QWidget* parent, const char* section, const char* prefix) {
     auto* box = new THistoryComboBox(parent);
     box->setEditable(true);
     box->setMinimumWidth(150);
-    box->bind(history, section, prefix, 9);
+    form.bindHistoryBox(box, section, prefix, 9);
     return box;
 }
 
@@ -45,7 +45,7 @@ QGroupBox* column(QWidget* parent, const char* caption, std::initializer_list<QW
 
 }  // namespace
 
-ProperPage::ProperPage(MainForm& form, ColumnPickers& pickers, IniFile* history, QWidget* parent)
+ProperPage::ProperPage(MainForm& form, ColumnPickers& pickers, QWidget* parent)
     : QWidget(parent), form_(form) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -70,7 +70,7 @@ ProperPage::ProperPage(MainForm& form, ColumnPickers& pickers, IniFile* history,
     setsLayout->setVerticalSpacing(2);
     EditSet = new QLineEdit(sets);
     BtnApplySet = hintedButton(sets, "Apply", "add set of char");
-    CBSetofChar = historyBox(sets, history, "ProperSets", "Set");
+    CBSetofChar = historyBox(form, sets, "ProperSets", "Set");
     BtnDeleteSet = hintedButton(sets, "Delete", "delete selected set of char");
     setsLayout->addWidget(new QLabel("new set:", sets), 0, 0);
     setsLayout->addWidget(EditSet, 0, 1);
@@ -148,12 +148,12 @@ void ProperPage::BtnDeleteSetClick() {
         CBSetofChar->DeleteHistoryItem(CBSetofChar->currentIndex());
 }
 
-ReplaceGroup::ReplaceGroup(MainForm& form, IniFile* history, QWidget* parent) : QWidget(parent), form_(form) {
+ReplaceGroup::ReplaceGroup(MainForm& form, QWidget* parent) : QWidget(parent), form_(form) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     QGroupBox* group = pageGroup(this, " Global  Replace ", 1);
-    EditSearch = historyBox(group, history, "GlobalSearch", "Search");
-    EditReplace = historyBox(group, history, "GlobalReplace", "Replace");
+    EditSearch = historyBox(form, group, "GlobalSearch", "Search");
+    EditReplace = historyBox(form, group, "GlobalReplace", "Replace");
     EditSearch->LoadHistory();
     EditReplace->LoadHistory();
     BtnDelSearch = hintedButton(group, "Del", "clear search text");

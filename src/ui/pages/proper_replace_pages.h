@@ -3,8 +3,6 @@
 // word delimiters) and the " Global  Replace " group of "Search Replace".
 #include <QWidget>
 
-#include "files/ini_file.h"
-
 class QCheckBox;
 class QLineEdit;
 class QListWidget;
@@ -20,7 +18,7 @@ class THistoryComboBox;
 class ProperPage : public QWidget {
     Q_OBJECT
 public:
-    ProperPage(MainForm& form, ColumnPickers& pickers, IniFile* history, QWidget* parent = nullptr);
+    ProperPage(MainForm& form, ColumnPickers& pickers, QWidget* parent = nullptr);
 
     QListWidget* CBColProp;
     QCheckBox* CBAllColumnsProp;
@@ -47,7 +45,7 @@ private:
 class ReplaceGroup : public QWidget {
     Q_OBJECT
 public:
-    ReplaceGroup(MainForm& form, IniFile* history, QWidget* parent = nullptr);
+    ReplaceGroup(MainForm& form, QWidget* parent = nullptr);
 
     THistoryComboBox* EditSearch;
     THistoryComboBox* EditReplace;
