@@ -28,7 +28,7 @@ DateFormatGroup::DateFormatGroup(MainForm& form, QGroupBox* group, ColumnPickers
     cbColDateFormat->setMinimumWidth(110);
     hcbNewDF = new THistoryComboBox(group);
     hcbNewDF->setEditable(true);
-    form.bindHistoryBox(hcbNewDF, "DateFormats", "DF", 20);
+    form.bindHistoryBox(hcbNewDF, "Date Format", "Hist", 20);
     hcbNewDF->LoadHistory();
     if (hcbNewDF->count() < 5) {
         hcbNewDF->clear();

@@ -22,11 +22,11 @@ namespace rivel::ui {
 
 namespace {
 
-THistoryComboBox* historyBox(MainForm& form, QWidget* parent, const char* section, const char* prefix) {
+THistoryComboBox* historyBox(MainForm& form, QWidget* parent, const char* section, int maxLength) {
     auto* box = new THistoryComboBox(parent);
     box->setEditable(true);
     box->setMinimumWidth(150);
-    form.bindHistoryBox(box, section, prefix, 9);
+    form.bindHistoryBox(box, section, "Hist", maxLength);
     return box;
 }
 
@@ -70,7 +70,7 @@ ProperPage::ProperPage(MainForm& form, ColumnPickers& pickers, QWidget* parent)
     setsLayout->setVerticalSpacing(2);
     EditSet = new QLineEdit(sets);
     BtnApplySet = hintedButton(sets, "Apply", "add set of char");
-    CBSetofChar = historyBox(form, sets, "ProperSets", "Set");
+    CBSetofChar = historyBox(form, sets, "SetOfChar", 10);
     BtnDeleteSet = hintedButton(sets, "Delete", "delete selected set of char");
     setsLayout->addWidget(new QLabel("new set:", sets), 0, 0);
     setsLayout->addWidget(EditSet, 0, 1);
@@ -152,8 +152,8 @@ ReplaceGroup::ReplaceGroup(MainForm& form, QWidget* parent) : QWidget(parent), f
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     QGroupBox* group = pageGroup(this, " Global  Replace ", 1);
-    EditSearch = historyBox(form, group, "GlobalSearch", "Search");
-    EditReplace = historyBox(form, group, "GlobalReplace", "Replace");
+    EditSearch = historyBox(form, group, "Search_Text", 9);
+    EditReplace = historyBox(form, group, "Replace_Text", 9);
     EditSearch->LoadHistory();
     EditReplace->LoadHistory();
     BtnDelSearch = hintedButton(group, "Del", "clear search text");
