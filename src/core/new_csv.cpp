@@ -105,6 +105,39 @@ void NewCSV::splitQuoted() {
     fields_.emplace_back(out + fieldStart, len - fieldStart);
 }
 
+std::optional<FieldBounds> LocateField(std::string_view line, std::string_view separator, std::size_t k) {
+    const char* const s = line.data();
+    const std::size_t n = line.size();
+    if (separator.size() != 1 || separator[0] == '"') {  // nothing splits: one field
+        if (k != 0)
+            return std::nullopt;
+        return FieldBounds{0, n, std::memchr(s, '"', n) != nullptr};
+    }
+    const char sep = separator[0];
+    std::size_t start = 0, field = 0, i = 0;
+    bool inQuotes = false, quoted = false;
+    for (;;) {
+        const std::size_t j = inQuotes ? [&] {
+            const void* q = std::memchr(s + i, '"', n - i);
+            return q ? std::size_t(static_cast<const char*>(q) - s) : n;
+        }()
+                                       : findQuoteOrSeparator(s, i, n, sep);
+        if (j == n || s[j] != '"') {  // the end of a field: a separator outside quotes or the line's end
+            if (field == k)
+                return FieldBounds{start, j, quoted};
+            if (j == n)
+                return std::nullopt;
+            ++field;
+            start = i = j + 1;
+            quoted = false;
+        } else {  // a quote toggles; a doubled one inside quotes toggles twice, which is the same
+            quoted = true;
+            inQuotes = !inQuotes;
+            i = j + 1;
+        }
+    }
+}
+
 std::vector<std::string> splitReference(std::string_view s, std::string_view separator) {
     std::vector<std::string> fields;
     std::string current;

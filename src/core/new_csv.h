@@ -10,6 +10,7 @@
 // one included, gives at least one field. A separator of two characters, of
 // none, or the quote itself never splits anything.
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -51,6 +52,19 @@ private:
     std::vector<std::string_view> fields_;
     std::vector<std::size_t> ends_;
 };
+
+// Where field `k` of `line` lies without splitting the rest: the bytes of the
+// field as they stand in the line (quotes included) and whether they hold a
+// quote. A field without quotes is exactly those bytes; a field with quotes is
+// what the splitter makes of them (a field always starts outside quotes, so
+// splitting the raw bytes alone gives the same text). None when the line has
+// fewer than k + 1 fields. Agrees with NewCSV on every line.
+struct FieldBounds {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    bool quoted = false;
+};
+std::optional<FieldBounds> LocateField(std::string_view line, std::string_view separator, std::size_t k);
 
 // The plain character-by-character form of the split, kept as the reference the
 // fast splitter is tested against.

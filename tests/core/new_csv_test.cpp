@@ -102,5 +102,39 @@ TEST(NewCSV, AgreesWithReferenceOnRandomLines) {
     }
 }
 
+// LocateField must find what the splitter finds: the raw bytes of a field
+// without quotes, and bytes that split to the same text for a field with them.
+TEST(NewCSV, LocateFieldAgreesWithTheSplitter) {
+    const char alphabet[] = {'a', ',', '"', ';', ' '};
+    unsigned seed = 777;
+    NewCSV split, one;
+    for (const char* sep : {",", ";", ",;", "\""}) {
+        split.setSeparator(sep);
+        one.setSeparator(sep);
+        for (int n = 0; n < 3000; ++n) {
+            std::string line;
+            const int len = int(seed % 14);
+            for (int i = 0; i < len; ++i) {
+                seed = seed * 1103515245 + 12345;
+                line += alphabet[(seed >> 16) % sizeof alphabet];
+            }
+            seed = seed * 1103515245 + 12345;
+            split.split(line);
+            const auto fields = split.fieldTexts();
+            for (std::size_t k = 0; k <= fields.size(); ++k) {
+                const auto at = LocateField(line, sep, k);
+                ASSERT_EQ(at.has_value(), k < fields.size()) << "[" << line << "] " << k;
+                if (!at)
+                    continue;
+                const std::string_view raw = std::string_view(line).substr(at->begin, at->end - at->begin);
+                ASSERT_EQ(at->quoted, raw.find('"') != std::string_view::npos);
+                one.split(raw);
+                ASSERT_EQ(one.fieldCount(), 1u) << "[" << line << "] " << k;
+                ASSERT_EQ(one.field(0), fields[k]) << "[" << line << "] " << k;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace rivel

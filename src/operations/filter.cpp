@@ -1,0 +1,172 @@
+#include "operations/filter.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "files/save.h"
+
+namespace rivel {
+
+namespace {
+
+unsigned char lowerAZ(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
+
+bool equalFrom(const char* a, const char* b, std::size_t n) {
+    for (std::size_t k = 0; k < n; ++k)
+        if (lowerAZ(static_cast<unsigned char>(a[k])) != lowerAZ(static_cast<unsigned char>(b[k])))
+            return false;
+    return true;
+}
+
+bool holds(bool match, bool reverse) { return match != reverse; }
+
+FilterMatch verdict(bool match) { return match ? FilterMatch::Yes : FilterMatch::No; }
+
+}  // namespace
+
+bool ContainsText(std::string_view text, std::string_view find, bool caseSensitive) {
+    if (find.empty() || find.size() > text.size())
+        return false;
+    if (caseSensitive)
+        return ::memmem(text.data(), text.size(), find.data(), find.size()) != nullptr;
+    // Look for the first byte in both cases, then compare the rest folded.
+    const auto first = static_cast<unsigned char>(find[0]);
+    const unsigned char lower = lowerAZ(first);
+    const unsigned char upper = lower >= 'a' && lower <= 'z' ? static_cast<unsigned char>(lower - 32) : lower;
+    const char* p = text.data();
+    const char* const last = text.data() + (text.size() - find.size());
+    while (p <= last) {
+        const auto* a = static_cast<const char*>(std::memchr(p, lower, std::size_t(last - p) + 1));
+        const auto* b = upper == lower ? nullptr : static_cast<const char*>(std::memchr(p, upper, std::size_t(last - p) + 1));
+        const char* hit = !a ? b : !b ? a : std::min(a, b);
+        if (!hit)
+            return false;
+        if (equalFrom(hit + 1, find.data() + 1, find.size() - 1))
+            return true;
+        p = hit + 1;
+    }
+    return false;
+}
+
+bool EqualText(std::string_view a, std::string_view b, bool caseSensitive) {
+    if (a.size() != b.size())
+        return false;
+    return caseSensitive ? a == b : equalFrom(a.data(), b.data(), a.size());
+}
+
+FilterMatch RecordMatchesFilter(std::string_view line, const FilterOptions& filter, NewCSV& split,
+                                std::size_t gridColumns, FilterUse use) {
+    if (!filter.on)
+        return FilterMatch::No;
+    const std::string_view f = filter.text;
+    if (filter.columnFilter) {
+        if (!filter.column)
+            return FilterMatch::Untestable;
+        split.split(line);
+        if (*filter.column >= split.fieldCount())
+            return FilterMatch::Untestable;
+        const std::string_view field = split.field(*filter.column);
+        if (filter.exact)
+            return verdict(holds(EqualText(field, f, filter.caseSensitive), filter.reverse));
+        if (f.empty())
+            return verdict(holds(field.empty(), filter.reverse));
+        return verdict(holds(ContainsText(field, f, filter.caseSensitive), filter.reverse));
+    }
+    if (!filter.exact) {
+        if (f.empty() && use == FilterUse::Paint)
+            return FilterMatch::No;
+        return verdict(holds(ContainsText(line, f, filter.caseSensitive), filter.reverse));
+    }
+    // Whole record, Exact: some field among the grid's columns equals F; fields
+    // the line lacks take no part.
+    split.split(line);
+    const std::size_t n = std::min(gridColumns, split.fieldCount());
+    bool any = false;
+    for (std::size_t k = 0; k < n && !any; ++k)
+        any = EqualText(split.field(k), f, filter.caseSensitive);
+    return verdict(holds(any, filter.reverse));
+}
+
+RecordList FilterHeaderLines(const CsvDocument& doc) {
+    RecordList head;
+    if (doc.HeadLinesHeld)
+        head.appendShared(doc.HeadLines);
+    if (doc.UseStartRowAsCaptions && !doc.Records.empty())
+        head.appendShared(doc.Records, 0, 1);
+    return head;
+}
+
+SaveFilteredResult SaveFilteredItems(const CsvDocument& doc, const std::string& path, const FilterOptions& filter,
+                                     int backups, OperationContext& context) {
+    SaveFilteredResult result;
+    context.clearErrorList();
+    NewCSV split;
+    split.setSeparator(doc.Separator);
+    RecordList matching;
+    matching.appendShared(doc.Records, 0, 0);  // shares the buffers; the lines follow as views
+    const std::size_t n = doc.Records.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        context.tick(i, n);  // saving has no Stop: the request is ignored
+        const std::string_view line = doc.Records[i];
+        switch (RecordMatchesFilter(line, filter, split, doc.ColumnCount)) {
+        case FilterMatch::Yes: matching.pushView(line); break;
+        case FilterMatch::No: break;
+        case FilterMatch::Untestable:
+            ++result.untestable;
+            context.addErrorLine(i + 1, line);
+            break;
+        }
+    }
+    const RecordList head = FilterHeaderLines(doc);
+    const WriteResult w = writeLinesSafely(path, &head, matching, LineEnd::Normal, backups);
+    result.written = w.ok;
+    result.backupName = w.backupName;
+    result.error = w.error;
+    if (w.ok)
+        result.saved = matching.size();
+    return result;
+}
+
+DeleteFilteredResult DeleteFilteredItems(CsvDocument& doc, const FilterOptions& filter, OperationContext& context) {
+    DeleteFilteredResult result;
+    const bool wasModified = doc.Modified;
+    context.clearErrorList();
+    doc.TakeUndoCopy();
+    NewCSV split;
+    split.setSeparator(doc.Separator);
+    const std::size_t n = doc.Records.size();
+    std::vector<bool> gone(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (context.tick(i, n)) {
+            result.stopped = true;
+            break;
+        }
+        switch (RecordMatchesFilter(doc.Records[i], filter, split, doc.ColumnCount)) {
+        case FilterMatch::Yes:
+            gone[i] = true;
+            ++result.deleted;
+            break;
+        case FilterMatch::No: break;
+        case FilterMatch::Untestable:
+            ++result.untestable;
+            context.addErrorLine(i + 1, doc.Records[i]);
+            break;
+        }
+    }
+    if (result.stopped) {
+        result.deleted = 0;
+        doc.SetFileName(doc.FileName, wasModified);
+        return result;
+    }
+    auto& views = doc.Records.views();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (!gone[i])
+            views[kept++] = views[i];
+    views.resize(kept);
+    doc.observer().rowCountChanged();
+    doc.markModified();
+    return result;
+}
+
+}  // namespace rivel
