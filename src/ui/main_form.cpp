@@ -26,6 +26,7 @@
 #include "ui/pages/cell_pages.h"
 #include "ui/pages/column_pages.h"
 #include "ui/pages/xml_page.h"
+#include "ui/pages/row_pages.h"
 #include "ui/record_commands.h"
 #include "ui/message_boxes.h"
 #include "ui/export_window.h"
@@ -177,6 +178,8 @@ void MainForm::init(const MainFormOptions& options) {
     });
     // The cell text pages, the date group, fixed-length output (they use the pickers).
     installCellPages(*this);
+    // Filter, duplicates, sorts, searches and jumps.
+    installRowPages(*this);
 
     // 10. The file named on the command line.
     if (!options.commandLineFile.isEmpty()) {
