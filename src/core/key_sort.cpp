@@ -43,9 +43,15 @@ inline int compareKeys(const SortKey& a, const SortKey& b, bool caseSensitive) {
 // Parts smaller than this are not worth a thread.
 constexpr std::ptrdiff_t kThreadedPart = 1 << 15;
 
-// The line sorts' quicksort (see line_sorts.cpp for the shape of the loop),
-// with the larger part of a big partition handed to a thread while `spare`
-// threads are left.
+// Quicksort with the middle element as pivot. The pivot is compared by index, and
+// the index follows the pivot when a swap moves it, so the pivot never leaves the
+// range between i and j:
+//   i runs right while key[i] < pivot, j runs left while key[j] > pivot,
+//   then they swap and step once each, until they cross.
+// The smaller part is sorted by recursion and the larger by the loop, which keeps the
+// stack at log2(n) frames whatever the input; the two parts are disjoint, so the
+// order in which they are done does not change the result, and while `spare`
+// threads are left the parts of a big partition are sorted at the same time.
 template <class Cmp>
 void quickSort(SortKey* key, std::ptrdiff_t left, std::ptrdiff_t right, const Cmp& cmp, unsigned spare) {
     while (left < right) {

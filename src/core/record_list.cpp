@@ -52,6 +52,14 @@ void RecordList::erase(std::size_t first, std::size_t count) {
                  lines_.begin() + std::ptrdiff_t(first + count));
 }
 
+void RecordList::eraseMarked(const std::vector<bool>& gone) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+        if (!gone[i])
+            lines_[kept++] = lines_[i];
+    lines_.resize(kept);
+}
+
 void RecordList::clear() {
     lines_.clear();
     lines_.shrink_to_fit();

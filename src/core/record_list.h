@@ -49,6 +49,8 @@ public:
     void push_back(std::string_view text) { lines_.push_back(store(text)); }
     void insert(std::size_t i, std::string_view text);
     void erase(std::size_t first, std::size_t count = 1);
+    // Removes the lines whose flag is set in `gone` (one per line), keeping the order of the rest.
+    void eraseMarked(const std::vector<bool>& gone);
     void clear();
     void reserve(std::size_t n) { lines_.reserve(n); }
 

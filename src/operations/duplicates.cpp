@@ -189,12 +189,7 @@ DuplicatesResult RemoveDuplicates(CsvDocument& doc, const DuplicateOptions& opti
     }
     if (result.removed == 0)
         return result;
-    auto& views = doc.Records.views();
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        if (!gone[i])
-            views[kept++] = views[i];
-    views.resize(kept);
+    doc.Records.eraseMarked(gone);
     doc.observer().rowCountChanged();
     doc.markModified();
     return result;

@@ -158,12 +158,7 @@ DeleteFilteredResult DeleteFilteredItems(CsvDocument& doc, const FilterOptions& 
         doc.SetFileName(doc.FileName, wasModified);
         return result;
     }
-    auto& views = doc.Records.views();
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        if (!gone[i])
-            views[kept++] = views[i];
-    views.resize(kept);
+    doc.Records.eraseMarked(gone);
     doc.observer().rowCountChanged();
     doc.markModified();
     return result;

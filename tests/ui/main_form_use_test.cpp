@@ -174,6 +174,8 @@ private slots:
         const QList<THistoryComboBox*> boxes = form->findChildren<THistoryComboBox*>();
         QVERIFY(boxes.contains(qobject_cast<THistoryComboBox*>(form->CBColName)));
         for (THistoryComboBox* box : boxes) {
+            if (box->window() != form.get())
+                continue;  // the column search window keeps its two in the settings file
             QVERIFY2(box->iniFile, qPrintable(box->SaveSection));
             QCOMPARE(QString::fromStdString(box->iniFile->path()), form->historyPath());
             const auto* entry = std::find_if(std::begin(known), std::end(known),

@@ -234,6 +234,8 @@ private slots:
         QCOMPARE(w.width(), 500);
         form->ActColSearch->trigger();
         QVERIFY(w.isVisible());
+        QCOMPARE(w.EditSearch->SaveSection, QString("LV_Search_Items"));  // kept in the settings file
+        QCOMPARE(QString::fromStdString(w.EditSearch->iniFile->path()), env->iniPath());
         QCOMPARE(w.CBColumn->count(), 2);
         w.CBColumn->setCurrentIndex(1);
         w.EditSearch->setEditText("ab");
