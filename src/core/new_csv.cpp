@@ -1,34 +1,10 @@
 #include "core/new_csv.h"
 
-#include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "core/byte_scan.h"
 
 namespace rivel {
-
-namespace {
-
-// The first position at or after `i` holding a quote or `sep`, or `n`.
-std::size_t findQuoteOrSeparator(const char* s, std::size_t i, std::size_t n, char sep) {
-#if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi8('"'), separator = _mm_set1_epi8(sep);
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        const unsigned mask = unsigned(_mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, separator))));
-        if (mask != 0)
-            return i + std::size_t(std::countr_zero(mask));
-    }
-#endif
-    while (i < n && s[i] != '"' && s[i] != sep)
-        ++i;
-    return i;
-}
-
-}  // namespace
 
 NewCSV::NewCSV() : separator_(",") {
     split("one,two,three");
@@ -80,7 +56,7 @@ void NewCSV::splitQuoted() {
             const void* q = std::memchr(s + i, '"', n - i);
             j = q ? std::size_t(static_cast<const char*>(q) - s) : n;
         } else {
-            j = findQuoteOrSeparator(s, i, n, sep);
+            j = FindAnyOf(s, i, n, '"', sep, sep);
         }
         std::memcpy(out + len, s + i, j - i);
         len += j - i;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/byte_scan.h"
+
 namespace rivel {
 
 namespace {
@@ -39,10 +41,21 @@ bool holdsSeparatorOrQuote(std::string_view f, std::string_view s) {
 
 }  // namespace
 
+// The common case first: outside double-quote mode, with a separator of one
+// character, a field without the separator and without quotes is written as
+// one slice (trimmed when trimming is on). The rest as the reference does.
+void QuoteField(std::string_view f, std::string_view s, const QuoteSettings& q, std::string& out) {
+    if (!q.dq && s.size() == 1 && FindAnyOf(f.data(), 0, f.size(), s[0], '"', '"') == f.size()) {
+        out.append(q.trim ? trimControls(f) : f);
+        return;
+    }
+    QuoteFieldReference(f, s, q, out);
+}
+
 // The tests look at the untrimmed field; what is written is the trimmed one
 // when trimming is on. A field that needs quotes (it holds the separator or a
 // quote) is trimmed whatever the setting says.
-void QuoteField(std::string_view f, std::string_view s, const QuoteSettings& q, std::string& out) {
+void QuoteFieldReference(std::string_view f, std::string_view s, const QuoteSettings& q, std::string& out) {
     const std::string_view g = q.trim ? trimControls(f) : f;
     const bool needsQuotes = holdsSeparatorOrQuote(f, s);
     if (q.dq) {

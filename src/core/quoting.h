@@ -29,6 +29,9 @@ inline std::string_view trimControls(std::string_view text) {
 void QuoteField(std::string_view field, std::string_view separator, const QuoteSettings& settings,
                 std::string& out);
 std::string QuoteField(std::string_view field, std::string_view separator, const QuoteSettings& settings);
+// The plain form of QuoteField, every case spelled out: the reference the fast form is tested against.
+void QuoteFieldReference(std::string_view field, std::string_view separator, const QuoteSettings& settings,
+                         std::string& out);
 
 // Appends the fields, each through QuoteField, with `separator` between them.
 void JoinRecord(std::span<const std::string_view> fields, std::string_view separator,

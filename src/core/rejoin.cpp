@@ -1,7 +1,9 @@
 #include "core/rejoin.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "core/byte_scan.h"
 #include "core/new_csv.h"
 
 namespace rivel {
@@ -19,13 +21,60 @@ std::size_t rejoinBySplitting(std::string_view record, std::string_view from, st
     return std::min(split.fieldCount(), columns + 1);
 }
 
+// Writes the rest of a field that holds a quote or the new separator: its
+// text goes to a scratch buffer, run by run, and then through QuoteField when
+// it needs quotes. `j` is the first quote or new separator after the field's
+// start `i`. Returns where the field ends (its separator, or the record's end).
+std::size_t rejoinMarkedField(const char* s, std::size_t i, std::size_t j, std::size_t n, char a, std::string_view to,
+                              const QuoteSettings& settings, std::string& out) {
+    const char b = to[0];
+    thread_local std::string scratch;
+    if (scratch.size() < n)
+        scratch.resize(n);  // a field's text is never longer than the record
+    char* const base = scratch.data();
+    char* w = base;
+    std::memcpy(w, s + i, j - i);
+    w += j - i;
+    i = j;
+    bool needsQuotes = false, inQuotes = false;
+    while (i < n) {
+        const char c = s[i];
+        if (c == '"') {
+            if (inQuotes && i + 1 < n && s[i + 1] == '"') {
+                *w++ = '"';
+                needsQuotes = true;
+                i += 2;
+            } else {
+                inQuotes = !inQuotes;
+                ++i;
+            }
+        } else if (c == a && !inQuotes) {
+            break;
+        } else {  // the new separator, or the old one inside quotes
+            *w++ = c;
+            needsQuotes |= c == b;
+            ++i;
+        }
+        // The plain run up to the next byte that matters, copied whole.
+        const std::size_t k = inQuotes ? FindAnyOf(s, i, n, '"', b, b) : FindAnyOf(s, i, n, a, '"', b);
+        std::memcpy(w, s + i, k - i);
+        w += k - i;
+        i = k;
+    }
+    const std::string_view field(base, std::size_t(w - base));
+    if (needsQuotes)
+        QuoteField(field, to, settings, out);
+    else
+        out.append(settings.trim ? trimControls(field) : field);
+    return i;
+}
+
 }  // namespace
 
-// One pass over the record writes each field's text to a scratch buffer and
-// notes whether it holds a quote or the new separator; at the field's end it
-// goes to `out`, trimmed, or through QuoteField when it needs quotes (rare).
-// Double-quote mode and separators of other than one character take the
-// plain way.
+// A field without quotes and without the new separator is already in its
+// written form: it goes to `out` as one slice (trimmed). Other fields take
+// the careful way. Double-quote mode and separators of other than one
+// character split and join.
 std::size_t RejoinRecord(std::string_view record, std::string_view from, std::string_view to,
                          std::size_t columns, const QuoteSettings& settings, std::string& out) {
     if (settings.dq || from.size() != 1 || to.size() != 1 || from[0] == '"')
@@ -36,50 +85,22 @@ std::size_t RejoinRecord(std::string_view record, std::string_view from, std::st
     const char* const s = record.data();
     const std::size_t n = record.size();
     out.reserve(out.size() + n + 16);
-    thread_local std::string scratch;
-    if (scratch.size() < n)
-        scratch.resize(n);  // a field's text is never longer than the record
-    char* const base = scratch.data();
-    char* w = base;
-
     std::size_t fields = 1;
-    bool needsQuotes = false;
-    auto finishField = [&] {
-        const std::string_view field(base, std::size_t(w - base));
-        if (needsQuotes)
-            QuoteField(field, to, settings, out);
-        else
+    for (std::size_t i = 0;; ++fields) {
+        std::size_t j = FindAnyOf(s, i, n, a, '"', b);
+        if (j == n || s[j] == a) {
+            const std::string_view field(s + i, j - i);
             out.append(settings.trim ? trimControls(field) : field);
-        w = base;
-        needsQuotes = false;
-    };
-
-    bool inQuotes = false;
-    for (std::size_t i = 0; i < n; ++i) {
-        const char c = s[i];
-        if (c != '"' && c != a && c != b) {
-            *w++ = c;
-        } else if (c == '"') {
-            if (inQuotes && i + 1 < n && s[i + 1] == '"') {
-                *w++ = '"';
-                needsQuotes = true;
-                ++i;
-            } else {
-                inQuotes = !inQuotes;
-            }
-        } else if (c == a && !inQuotes) {
-            finishField();
-            if (fields == columns)
-                return columns + 1;  // the rest is dropped
-            ++fields;
-            out += b;
-        } else {  // the new separator, or the old one inside quotes
-            *w++ = c;
-            needsQuotes |= c == b;
+        } else {
+            j = rejoinMarkedField(s, i, j, n, a, to, settings, out);
         }
+        if (j == n)
+            return fields;
+        if (fields == columns)
+            return columns + 1;  // the rest is dropped
+        out += b;
+        i = j + 1;
     }
-    finishField();
-    return fields;
 }
 
 }  // namespace rivel

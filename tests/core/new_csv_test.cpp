@@ -90,10 +90,13 @@ TEST(NewCSV, AgreesWithReferenceOnRandomLines) {
         split.setSeparator(sep);
         for (int n = 0; n < 3000; ++n) {
             std::string line;
-            const int len = int(seed % 12);
+            // Every fourth line is long and mostly letters, for the 16-byte scans.
+            const bool longLine = n % 4 == 0;
+            const int len = int(seed % (longLine ? 70 : 12));
             for (int i = 0; i < len; ++i) {
                 seed = seed * 1103515245 + 12345;
-                line += alphabet[(seed >> 16) % sizeof alphabet];
+                const bool letter = longLine && (seed >> 12) % 5 != 0;
+                line += letter ? 'a' : alphabet[(seed >> 16) % sizeof alphabet];
             }
             seed = seed * 1103515245 + 12345;
             split.split(line);

@@ -58,6 +58,26 @@ TEST_P(QuoteTest, Writes) {
 INSTANTIATE_TEST_SUITE_P(Cases, QuoteTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The fast form writes what the reference writes, on random fields short and
+// long (mostly letters, so that whole 16-byte blocks hold nothing special).
+TEST(QuoteField, FastAndReferenceAgreeOnRandomFields) {
+    const char special[] = {',', ';', '"', ' ', '\t', '\x01', '1', 'b'};
+    unsigned seed = 5;
+    auto next = [&] { return (seed = seed * 1103515245 + 12345) >> 16; };
+    for (int n = 0; n < 4000; ++n) {
+        std::string field;
+        for (unsigned len = next() % (n % 2 ? 8 : 60); len > 0; --len)
+            field += next() % 4 ? 'a' : special[next() % sizeof special];
+        for (const QuoteSettings& q : {kDefaults, kNoTrim, kDqAn, kDqAlpha})
+            for (const char* sep : {",", ";", "ab", ""}) {
+                std::string want = "x", got = "x";
+                QuoteFieldReference(field, sep, q, want);
+                QuoteField(field, sep, q, got);
+                ASSERT_EQ(got, want) << "[" << field << "] sep [" << sep << "]";
+            }
+    }
+}
+
 TEST(JoinRecord, JoinsWithSeparator) {
     const std::vector<std::string> fields{"a", "", "b c"};
     EXPECT_EQ(JoinRecord(std::span<const std::string>(fields), ";", kDefaults), "a;;b c");

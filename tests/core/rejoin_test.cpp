@@ -20,9 +20,13 @@ TEST(RejoinRecord, SameBytesAsSplitAndJoin) {
         for (const QuoteSettings& q : settings) {
             for (int n = 0; n < 2000; ++n) {
                 std::string record;
-                for (int len = int(seed % 14), i = 0; i < len; ++i) {
+                // Mostly short records; every fourth one is long and mostly letters,
+                // with runs long enough for the 16-byte scans.
+                const bool longRecord = n % 4 == 0;
+                for (int len = int(seed % (longRecord ? 70 : 14)), i = 0; i < len; ++i) {
                     seed = seed * 1103515245 + 12345;
-                    record += alphabet[(seed >> 16) % sizeof alphabet];
+                    const bool letter = longRecord && (seed >> 12) % 5 != 0;
+                    record += letter ? 'a' : alphabet[(seed >> 16) % sizeof alphabet];
                 }
                 seed = seed * 1103515245 + 12345;
                 split.split(record);

@@ -1,0 +1,31 @@
+#pragma once
+// Finding the next of a few bytes, 16 bytes at a time where the processor has SSE2.
+#include <bit>
+#include <cstddef>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace rivel {
+
+// The first position at or after `i` (and before `n`) holding `a`, `b` or `c`,
+// or `n`. Name a byte twice to look for fewer.
+inline std::size_t FindAnyOf(const char* s, std::size_t i, std::size_t n, char a, char b, char c) {
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b), vc = _mm_set1_epi8(c);
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)), _mm_cmpeq_epi8(v, vc));
+        const unsigned mask = unsigned(_mm_movemask_epi8(hit));
+        if (mask != 0)
+            return i + std::size_t(std::countr_zero(mask));
+    }
+#endif
+    while (i < n && s[i] != a && s[i] != b && s[i] != c)
+        ++i;
+    return i;
+}
+
+}  // namespace rivel
