@@ -97,7 +97,7 @@ std::optional<FieldBounds> LocateField(std::string_view line, std::string_view s
             const void* q = std::memchr(s + i, '"', n - i);
             return q ? std::size_t(static_cast<const char*>(q) - s) : n;
         }()
-                                       : findQuoteOrSeparator(s, i, n, sep);
+                                       : FindAnyOf(s, i, n, '"', sep, sep);
         if (j == n || s[j] != '"') {  // the end of a field: a separator outside quotes or the line's end
             if (field == k)
                 return FieldBounds{start, j, quoted};
