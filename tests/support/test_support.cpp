@@ -45,6 +45,10 @@ std::string readFile(const std::string& path) {
 }
 
 CliRun runCli(const std::vector<std::string>& args, const std::string& input) {
+    return runProgram(RIVEL_CLI, args, input);
+}
+
+CliRun runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& input) {
     TempDir dir;
     const std::string in = dir.write("stdin", input), out = dir.file("stdout"), err = dir.file("stderr");
     posix_spawn_file_actions_t actions;
@@ -52,7 +56,7 @@ CliRun runCli(const std::vector<std::string>& args, const std::string& input) {
     posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> argv{RIVEL_CLI};
+    std::vector<std::string> argv{program};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;
     for (auto& a : argv)
@@ -60,7 +64,7 @@ CliRun runCli(const std::vector<std::string>& args, const std::string& input) {
     cargv.push_back(nullptr);
     pid_t pid = 0;
     CliRun run;
-    if (posix_spawn(&pid, RIVEL_CLI, &actions, nullptr, cargv.data(), environ) == 0) {
+    if (posix_spawnp(&pid, program.c_str(), &actions, nullptr, cargv.data(), environ) == 0) {
         int status = 0;
         waitpid(pid, &status, 0);
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -34,5 +34,7 @@ struct CliRun {
 };
 // Runs rivel-cli with `args` (each passed as one argument, no shell), `input` on stdin.
 CliRun runCli(const std::vector<std::string>& args, const std::string& input = {});
+// The same for any program, found on the PATH unless `program` holds a slash.
+CliRun runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& input = {});
 
 }  // namespace rivel::test

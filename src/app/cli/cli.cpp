@@ -64,7 +64,8 @@ std::vector<OptionSpec> sharedOptions() {
     };
 }
 
-Invocation::Invocation(const Command& command, std::vector<std::string> args) : command_(command) {
+Invocation::Invocation(const Command& command, std::vector<std::string> args, SharedDocument* script)
+    : command_(command), shared_(script), doc_(script ? script->document : own_) {
     const auto shared = sharedOptions();
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -103,8 +104,8 @@ Invocation::Invocation(const Command& command, std::vector<std::string> args) : 
         input_ = positional_.front();
         positional_.erase(positional_.begin());
     }
-    if (!positional_.empty())
-        throw UsageError("unexpected argument \"" + positional_.front() + "\" (usage: rivel-cli " + command.name +
+    if (positional_.size() > std::size_t(command.moreArguments))
+        throw UsageError("unexpected argument \"" + positional_[std::size_t(command.moreArguments)] + "\" (usage: rivel-cli " + command.name +
                          " " + command.usage + ")");
     for (const auto& [name, text] : values_)
         if (text.find_first_of("\r\n") != std::string::npos)
@@ -282,6 +283,8 @@ FileEncoding encodingArgument(const std::string& name) {
 }
 
 CsvDocument& Invocation::load() {
+    if (shared_ && shared_->loaded)
+        return doc_;
     doc_.ChosenSeparator = separator_;
     doc_.StartRow = startRow_;
     doc_.UseStartRowAsCaptions = captions_;
@@ -291,6 +294,8 @@ CsvDocument& Invocation::load() {
     loadMs_ = r.elapsedMs;
     switch (r.outcome) {
     case LoadOutcome::Loaded:
+        if (shared_)
+            shared_->loaded = true;
         return doc_;
     case LoadOutcome::Empty:
         throw RunError("File is empty: " + input_);
@@ -311,17 +316,28 @@ std::string Invocation::outputPath() const {
 }
 
 void Invocation::save(LineEnd lineEnd) {
+    if (shared_) {
+        shared_->lineEnd = lineEnd;
+        shared_->quote = quote_;
+        return;
+    }
+    write(doc_, lineEnd, quote_);
+}
+
+void Invocation::saveScriptDocument(SharedDocument& shared) { write(shared.document, shared.lineEnd, shared.quote); }
+
+void Invocation::write(CsvDocument& doc, LineEnd lineEnd, const QuoteSettings& quote) {
     SaveOptions options;
     options.lineEnd = lineEnd;
     options.backups = backups_;
-    options.quote = quote_;
+    options.quote = quote;
     options.force = flag("--force");
     const std::string out = outputPath();
     if (out == "-") {
         std::cout.flush();
         options.descriptor = STDOUT_FILENO;
     }
-    const SaveResult r = SaveDocument(doc_, out, options, context_);
+    const SaveResult r = SaveDocument(doc, out, options, context_);
     switch (r.outcome) {
     case SaveOutcome::Saved:
         if (r.conversionErrors > 0)

@@ -37,6 +37,20 @@ struct OptionSpec {
 
 class Invocation;
 
+// A script's one document: its lines run on it one after another. The first
+// line's load reads the file (unless `loaded`), a line's save only notes what
+// it asked for, and the script's run writes the document once at the end.
+struct SharedDocument {
+    explicit SharedDocument(CsvDocument& doc, bool isLoaded = false) : document(doc), loaded(isLoaded) {}
+    CsvDocument& document;
+    bool loaded = false;
+    // The operations report here instead of to the line's own context (the window's progress and Stop).
+    OperationContext* context = nullptr;
+    // The last line's save: its line end and quoting settings.
+    LineEnd lineEnd = LineEnd::Normal;
+    QuoteSettings quote;
+};
+
 struct Command {
     std::string name;
     std::string summary;
@@ -44,6 +58,7 @@ struct Command {
     std::vector<OptionSpec> options;
     std::function<int(Invocation&)> run;
     bool needsInput = true;  // takes an input FILE as first positional argument
+    int moreArguments = 0;   // positional arguments after FILE (run: the data file)
 };
 
 // An encoding named on the command line; a UsageError lists the known ones.
@@ -61,7 +76,8 @@ std::vector<OptionSpec> sharedOptions();
 // One run of one command: the parsed options and the document.
 class Invocation {
 public:
-    Invocation(const Command& command, std::vector<std::string> args);
+    // With `shared`, the command works on that document (one line of a script).
+    Invocation(const Command& command, std::vector<std::string> args, SharedDocument* shared = nullptr);
 
     const Command& command() const { return command_; }
 
@@ -113,9 +129,11 @@ public:
 
     // Writes the document with the program's writer to -o (required unless `def` is given).
     void save(LineEnd lineEnd = LineEnd::Normal);
+    // Writes a script's document to -o as its last line's save asked.
+    void saveScriptDocument(SharedDocument& shared);
     std::string outputPath() const;
 
-    OperationContext& context() { return context_; }
+    OperationContext& context() { return shared_ && shared_->context ? *shared_->context : context_; }
     // Prints the collected error list to stderr (with --show-errors).
     void flushErrors();
 
@@ -130,7 +148,10 @@ private:
         void errorLine(std::string line) override { lines.push_back(std::move(line)); }
     };
 
+    void write(CsvDocument& doc, LineEnd lineEnd, const QuoteSettings& quote);
+
     const Command& command_;
+    SharedDocument* shared_ = nullptr;
     std::map<std::string, std::string> values_;
     std::vector<std::string> positional_;
     std::string input_;
@@ -144,7 +165,8 @@ private:
     bool captions_ = false;
     std::string captionPrefix_ = "Column";
     int captionBase_ = 1;
-    CsvDocument doc_;
+    CsvDocument own_;
+    CsvDocument& doc_;  // own_, or a script's document
     long long loadMs_ = 0;
     Context context_;
 };
