@@ -44,21 +44,26 @@ void setFileDialogFilters(const std::string& filterString) {
 
 QString fileDialogFilters() { return currentFilters(); }
 
-QString runFileDialog(QWidget* parent, bool save, const QString& title, const QString& initial, int filterIndex,
-                      int* chosenFilter, const FileDialogHook& hook, const QString& defaultSuffix,
+namespace {
+
+// The dialog for one file, or with `several` for any number of existing ones.
+QStringList runDialog(QWidget* parent, bool save, bool several, const QString& title, const QString& initial,
+                      int filterIndex, int* chosenFilter, const FileDialogHook& hook, const QString& defaultSuffix,
                       const QString& filters) {
     *chosenFilter = filterIndex;
     if (hook) {
         // The hook stands in for the dialog, and so for its default suffix.
         QString chosen = hook(title, initial);
+        if (several)
+            return chosen.split('\n', Qt::SkipEmptyParts);
         if (save && !chosen.isEmpty() && QFileInfo(chosen).suffix().isEmpty() && !defaultSuffix.isEmpty())
             chosen += '.' + defaultSuffix;
-        return chosen;
+        return chosen.isEmpty() ? QStringList() : QStringList{chosen};
     }
     const QString& filterText = filters.isEmpty() ? currentFilters() : filters;
     QFileDialog dialog(parent, title, initial, filterText);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     dialog.setViewMode(QFileDialog::Detail);
     dialog.setLabelText(QFileDialog::FileType, QStringLiteral("my filter NOW"));
     if (save)
@@ -69,7 +74,34 @@ QString runFileDialog(QWidget* parent, bool save, const QString& title, const QS
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     *chosenFilter = int(names.indexOf(dialog.selectedNameFilter())) + 1;
-    return dialog.selectedFiles().front();
+    return dialog.selectedFiles();
+}
+
+QStringList runRememberedDialog(QWidget* parent, IniFile& ini, bool save, bool several, const QString& title,
+                                const DialogMemoryKeys& keys, const QString& fallbackFolder,
+                                const FileDialogHook& hook, const QString& defaultSuffix, const QString& filters) {
+    ini.refresh();
+    QString folder = QString::fromStdString(ReadRemembered(ini, keys.folder));
+    const QString name = QString::fromStdString(ReadRemembered(ini, keys.name));
+    const int filter = ReadRememberedFilterIndex(ini, keys.filter);
+    if (folder.isEmpty())
+        folder = fallbackFolder;
+    int chosenFilter = filter;
+    const QStringList paths = runDialog(parent, save, several, title, folder + name, filter, &chosenFilter, hook,
+                                        defaultSuffix, filters);
+    if (!paths.isEmpty())
+        rememberFileDialog(ini, paths.front(), chosenFilter, keys);
+    return paths;
+}
+
+}  // namespace
+
+QString runFileDialog(QWidget* parent, bool save, const QString& title, const QString& initial, int filterIndex,
+                      int* chosenFilter, const FileDialogHook& hook, const QString& defaultSuffix,
+                      const QString& filters) {
+    const QStringList paths =
+        runDialog(parent, save, false, title, initial, filterIndex, chosenFilter, hook, defaultSuffix, filters);
+    return paths.isEmpty() ? QString() : paths.front();
 }
 
 void rememberFileDialog(IniFile& ini, const QString& path, int filterIndex, const DialogMemoryKeys& keys) {
@@ -95,18 +127,15 @@ QString runRememberedFileDialog(QWidget* parent, IniFile& ini, bool save, const 
                                 const DialogMemoryKeys& keys, const QString& fallbackFolder,
                                 const FileDialogHook& hook, const QString& defaultSuffix,
                                 const QString& filters) {
-    ini.refresh();
-    QString folder = QString::fromStdString(ReadRemembered(ini, keys.folder));
-    const QString name = QString::fromStdString(ReadRemembered(ini, keys.name));
-    const int filter = ReadRememberedFilterIndex(ini, keys.filter);
-    if (folder.isEmpty())
-        folder = fallbackFolder;
-    int chosenFilter = filter;
-    const QString path = runFileDialog(parent, save, title, folder + name, filter, &chosenFilter, hook, defaultSuffix,
-                                       filters);
-    if (!path.isEmpty())
-        rememberFileDialog(ini, path, chosenFilter, keys);
-    return path;
+    const QStringList paths =
+        runRememberedDialog(parent, ini, save, false, title, keys, fallbackFolder, hook, defaultSuffix, filters);
+    return paths.isEmpty() ? QString() : paths.front();
+}
+
+QStringList runRememberedFilesDialog(QWidget* parent, IniFile& ini, const QString& title,
+                                     const DialogMemoryKeys& keys, const QString& fallbackFolder,
+                                     const FileDialogHook& hook) {
+    return runRememberedDialog(parent, ini, false, true, title, keys, fallbackFolder, hook, {}, {});
 }
 
 }  // namespace rivel::ui

@@ -4,6 +4,7 @@
 // under keys of each dialog's own), and a hook that answers in a dialog's place
 // (tests).
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <string>
 
@@ -59,5 +60,12 @@ QString runRememberedFileDialog(QWidget* parent, IniFile& ini, bool save, const 
                                 const DialogMemoryKeys& keys, const QString& fallbackFolder,
                                 const FileDialogHook& hook, const QString& defaultSuffix = "csv",
                                 const QString& filters = {});
+
+// The open dialog with any number of files selectable, and the same memory (of
+// the first chosen file). A hook answers with the files joined by line feeds.
+// Empty for Cancel.
+QStringList runRememberedFilesDialog(QWidget* parent, IniFile& ini, const QString& title,
+                                     const DialogMemoryKeys& keys, const QString& fallbackFolder,
+                                     const FileDialogHook& hook);
 
 }  // namespace rivel::ui
