@@ -27,6 +27,7 @@
 #include "ui/pages/column_pages.h"
 #include "ui/pages/xml_page.h"
 #include "ui/pages/row_pages.h"
+#include "ui/pages/save_page.h"
 #include "ui/record_commands.h"
 #include "ui/message_boxes.h"
 #include "ui/export_window.h"
@@ -180,6 +181,8 @@ void MainForm::init(const MainFormOptions& options) {
     installCellPages(*this);
     // Filter, duplicates, sorts, searches and jumps.
     installRowPages(*this);
+    // Save selection, append and merge.
+    installSavePage(*this);
 
     // 10. The file named on the command line.
     if (!options.commandLineFile.isEmpty()) {
