@@ -103,7 +103,8 @@ ColumnSearchWindow::ColumnSearchWindow(MainForm& form)
     replaceAllToggled(false);
 
     // Placement: read now, written when the window goes.
-    IniFile ini(form.iniPath().toStdString());
+    iniPath_ = form.iniPath().toStdString();
+    IniFile ini(iniPath_);
     setFixedHeight(200);
     setMinimumWidth(450);
     move(ini.readInteger("seWindow", "Left", 10), ini.readInteger("seWindow", "Top", 10));
@@ -127,7 +128,7 @@ ColumnSearchWindow::ColumnSearchWindow(MainForm& form)
 }
 
 ColumnSearchWindow::~ColumnSearchWindow() {
-    IniFile ini(form_.iniPath().toStdString());
+    IniFile ini(iniPath_);
     ini.writeInteger("seWindow", "Top", y());
     ini.writeInteger("seWindow", "Left", x());
     ini.writeInteger("seWindow", "Width", width());

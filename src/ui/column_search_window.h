@@ -59,6 +59,9 @@ private:
 
     MainForm& form_;
     IniFile settingsFile_;
+    // The settings file, kept from the start: the window is destroyed after the
+    // main window's members, so it cannot ask the main window at its end.
+    std::string iniPath_;
     QWidget* upperPanel_ = nullptr;
     int lastColumn_ = 0;
     bool opened_ = false, running_ = false, stop_ = false, continue_ = false;

@@ -307,6 +307,17 @@ private slots:
         QCOMPARE(j.EditGoColumn->text(), QString("1"));
     }
 
+    // The column search window goes after the main window's members: it wrote
+    // its placement under a file name read from freed memory (stray files in
+    // the working folder).
+    void columnSearchPlacementWrittenAfterTheMainWindowGoes_StrayFilesBug() {
+        rows->columnSearch->move(123, 45);
+        form.reset();
+        IniFile ini(env->iniPath().toStdString());
+        QCOMPARE(ini.readInteger("seWindow", "Left", -1), 123);
+        QCOMPARE(ini.readInteger("seWindow", "Top", -1), 45);
+    }
+
 private:
     std::unique_ptr<WindowEnv> env;
     std::unique_ptr<MainForm> form;
