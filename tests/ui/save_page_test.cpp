@@ -226,9 +226,13 @@ private slots:
         group.BtnSaveSelection->click();
         QCOMPARE(WindowEnv::read(target + ".csv"), QByteArray("a, \"b\" ,c\r\n"));
         selectRows(*form, {1});
-        form->fileDialogHook = [&](const QString&, const QString&) { return path; };
-        group.BtnSaveSelection->click();
-        QCOMPARE(answers.texts(), QStringList{"File: " + path + " is open"});
+        const QString link = env->file("link.csv");
+        QVERIFY(QFile::link(path, link));
+        for (const QString& name : {path, link}) {
+            form->fileDialogHook = [&](const QString&, const QString&) { return name; };
+            group.BtnSaveSelection->click();
+        }
+        QCOMPARE(answers.texts(), (QStringList{"File: " + path + " is open", "File: " + link + " is open"}));
         QCOMPARE(WindowEnv::read(path), QByteArray("a, \"b\" ,c\nd,e,f\n"));
     }
 

@@ -99,7 +99,6 @@ void SaveSelectionGroup::BtnSaveSelectionClick() {
         return;
 
     IniFile ini(form_.iniPath().toStdString());
-    ini.refresh();
     QString start = QString::fromStdString(ReadRemembered(ini, kOpenDialogKeys.folder));
     if (start.isEmpty())
         start = userStartFolder(doc.FileName);
@@ -109,7 +108,8 @@ void SaveSelectionGroup::BtnSaveSelectionClick() {
         return;
     // Written over the open file, the selection would replace the records on
     // disk while the unmodified document closes without a question.
-    if (QFileInfo(path).absoluteFilePath() == QFileInfo(QString::fromStdString(doc.FileName)).absoluteFilePath()) {
+    const QString target = QFileInfo(path).canonicalFilePath();  // empty for a new file
+    if (!target.isEmpty() && target == QFileInfo(QString::fromStdString(doc.FileName)).canonicalFilePath()) {
         MessageBoxes::warning(&form_, "File: " + path + " is open");
         return;
     }
@@ -124,7 +124,8 @@ void SaveSelectionGroup::BtnSaveSelectionClick() {
     selection.useColumns = useColumns;
     selection.columns = columns;
     doc.ChosenSeparator = form_.ReadSeparator();
-    selection.separator = doc.ChosenSeparator;
+    // An empty "Other" box would run the fields together: the records' own separator then.
+    selection.separator = doc.ChosenSeparator.empty() ? doc.Separator : doc.ChosenSeparator;
     SaveSelectionResult r;
     {
         OperationFrame frame(form_, QStringLiteral(" saving selecting ..."), TUiState::Working);
