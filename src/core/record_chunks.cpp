@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 namespace rivel {
 
@@ -45,12 +46,15 @@ std::mutex gChunkingMutex;
 RecordChunking gChunking;
 
 struct Chunk {
-    std::size_t first = 0, last = 0, inputBytes = 0;
+    std::size_t first = 0, inputBytes = 0;
+    std::vector<std::string_view> lines;
     std::shared_ptr<std::string> bytes;
-    std::vector<std::size_t> ends;
+    std::vector<std::pair<std::size_t, std::size_t>> outputs;  // start and end in `bytes`
     std::vector<int> status;
     std::vector<Report> reports;
 };
+
+RecordSource* gSource = nullptr;
 
 }  // namespace
 
@@ -89,30 +93,50 @@ void errorLine(OperationContext& context, std::size_t rowNumber, std::string_vie
 
 }  // namespace DeferredReports
 
+RecordSource* TakeActiveRecordSource() {
+    return std::exchange(gSource, nullptr);
+}
+
+void SetActiveRecordSource(RecordSource* source) {
+    gSource = source;
+}
+
+bool HasActiveRecordSource() {
+    return gSource != nullptr;
+}
+
 RecordRunEnd RunRecords(const RecordWork& work, OperationContext& context) {
     const RecordChunking chunking = CurrentRecordChunking();
     const std::size_t perChunk = work.oneByOne ? 1 : std::max<std::size_t>(chunking.records, 1);
-    const std::size_t workers = work.total > 1 && !work.oneByOne ? chunking.workers : 0;
+    const bool several = work.source || work.total > 1;
     OrderedWork job;
-    job.workers = workers;
-    job.window = 2 * workers + 2;
+    job.workers = several && !work.oneByOne ? chunking.workers : 0;
+    job.window = 2 * job.workers + 2;
     std::vector<Chunk> chunks(job.window);
+    const std::string_view lineEnd = work.source ? work.source->lineEnd() : std::string_view();
     std::size_t nextFirst = 0;
     RecordRunEnd end;
 
     job.claim = [&](std::size_t c) {
-        if (nextFirst >= work.total)
-            return false;
         Chunk& chunk = chunks[c % chunks.size()];
+        chunk.lines.clear();
         chunk.first = nextFirst;
-        std::size_t k = nextFirst, bytes = 0;
-        while (k < work.total && k - nextFirst < perChunk && bytes < chunking.bytes) {
-            if (work.inputSize)
-                bytes += work.inputSize(k);
-            ++k;
+        chunk.inputBytes = 0;
+        if (work.source) {
+            if (!work.source->nextChunk(c % chunks.size(), chunk.lines))
+                return false;
+            for (std::string_view line : chunk.lines)
+                chunk.inputBytes += line.size() + lineEnd.size();
+        } else {
+            for (std::size_t k = nextFirst;
+                 k < work.total && k - nextFirst < perChunk && chunk.inputBytes < chunking.bytes; ++k) {
+                chunk.lines.push_back(work.input(k));
+                chunk.inputBytes += chunk.lines.back().size();
+            }
+            if (chunk.lines.empty())
+                return false;
         }
-        chunk.last = nextFirst = k;
-        chunk.inputBytes = bytes;
+        nextFirst += chunk.lines.size();
         return true;
     };
     job.work = [&](std::size_t c) {
@@ -123,15 +147,17 @@ RecordRunEnd RunRecords(const RecordWork& work, OperationContext& context) {
         std::string& out = *chunk.bytes;
         out.clear();
         out.reserve(chunk.inputBytes + chunk.inputBytes / 8 + 64);
-        chunk.ends.clear();
+        chunk.outputs.clear();
         chunk.status.clear();
         chunk.reports.clear();
         Holder holder{&chunk.reports, 0};
         HoldReports hold(holder);
-        for (std::size_t k = chunk.first; k < chunk.last; ++k) {
-            holder.record = k;
-            chunk.status.push_back(work.produce(k, out));
-            chunk.ends.push_back(out.size());
+        for (std::size_t i = 0; i < chunk.lines.size(); ++i) {
+            holder.record = chunk.first + i;
+            const std::size_t start = out.size();
+            chunk.status.push_back(work.produce(chunk.first + i, chunk.lines[i], out));
+            chunk.outputs.emplace_back(start, out.size());
+            out.append(lineEnd);
         }
     };
     job.finish = [&](std::size_t c) {
@@ -139,8 +165,9 @@ RecordRunEnd RunRecords(const RecordWork& work, OperationContext& context) {
         if (work.adopt && !chunk.bytes->empty())
             work.adopt(chunk.bytes);
         const char* const base = chunk.bytes->data();
-        std::size_t report = 0, start = 0;
-        for (std::size_t k = chunk.first; k < chunk.last; ++k) {
+        std::size_t report = 0;
+        for (std::size_t i = 0; i < chunk.lines.size(); ++i) {
+            const std::size_t k = chunk.first + i;
             if (context.tick(k, work.total) && work.stoppable) {
                 end.done = k;
                 end.stopped = true;
@@ -148,11 +175,12 @@ RecordRunEnd RunRecords(const RecordWork& work, OperationContext& context) {
             }
             for (; report < chunk.reports.size() && chunk.reports[report].record == k; ++report)
                 passOn(chunk.reports[report]);
-            const std::size_t i = k - chunk.first, stop = chunk.ends[i];
+            const auto [start, stop] = chunk.outputs[i];
             work.commit(k, chunk.status[i], std::string_view(base + start, stop - start));
-            start = stop;
         }
-        end.done = chunk.last;
+        end.done = chunk.first + chunk.lines.size();
+        if (work.source)
+            work.source->write(*chunk.bytes);
         return true;
     };
     job.waiting = [&] { context.waiting(end.done, work.total); };

@@ -26,21 +26,47 @@
 
 namespace rivel {
 
+class RecordSource;
+
 struct RecordWork {
     std::size_t total = 0;
     bool stoppable = true;
     // Each record is produced only after the one before it is committed (a rule
     // that reads what an earlier record wrote); no workers then.
     bool oneByOne = false;
-    // The input size of record k, to cut chunks of similar weight (none: by count only).
-    std::function<std::size_t(std::size_t k)> inputSize;
+    // Record k's input, read on a worker (also to cut chunks of similar weight).
+    std::function<std::string_view(std::size_t k)> input;
     // On a worker: appends record k's output to `out` and returns its status.
     // Must be a pure function of the record (no state shared between records).
-    std::function<int(std::size_t k, std::string& out)> produce;
+    std::function<int(std::size_t k, std::string_view line, std::string& out)> produce;
     // On the calling thread, in record order.
     std::function<void(std::size_t k, int status, std::string_view out)> commit;
     std::function<void(std::shared_ptr<const void> owner)> adopt;
+    // The records come from here instead of input(); each chunk's output is
+    // handed back to it, every record followed by its line end.
+    RecordSource* source = nullptr;
 };
+
+// Records read from elsewhere than the document, in chunks: rivel-cli streams
+// a file through the same rules without loading it.
+class RecordSource {
+public:
+    virtual ~RecordSource() = default;
+    // Under the pipeline's lock, chunk after chunk: reads the next chunk into
+    // the buffer of `slot` and appends its records to `lines`, which stay valid
+    // until the slot is read again. False when nothing is left.
+    virtual bool nextChunk(std::size_t slot, std::vector<std::string_view>& lines) = 0;
+    // What follows every record in the output.
+    virtual std::string_view lineEnd() const = 0;
+    // On the calling thread, in order: the output of one chunk.
+    virtual void write(std::string_view bytes) = 0;
+};
+
+// The source the record rewrites read from instead of the document, if any.
+// A source is read once: the rewrite that runs it takes it away.
+RecordSource* TakeActiveRecordSource();
+void SetActiveRecordSource(RecordSource* source);
+bool HasActiveRecordSource();
 
 struct RecordRunEnd {
     std::size_t done = 0;  // records committed

@@ -244,6 +244,17 @@ LoadResult LoadFile(CsvDocument& doc, const std::string& path, bool detect, std:
         doc.LoadSucceeded = false;
         return finish();
     }
+    result = LoadLines(doc, path, std::move(read), detect);
+    return finish();
+}
+
+LoadResult LoadLines(CsvDocument& doc, const std::string& path, ReadLines read, bool detect) {
+    LoadResult result;
+    auto finish = [&]() -> LoadResult {
+        doc.FixedLengthOrigin = false;
+        doc.FixedLengthPositions.clear();
+        return result;
+    };
     // Hold the head lines on a scratch document state first, so a start row
     // beyond the end leaves the open document exactly as it was.
     const std::size_t headCount = doc.StartRow > 1 ? std::size_t(doc.StartRow - 1) : 0;

@@ -53,6 +53,12 @@ struct LoadResult {
 LoadResult LoadFile(CsvDocument& doc, const std::string& path, bool detect,
                     std::optional<FileEncoding> declared = std::nullopt);
 
+// The same for lines already read (all of a file's, or its first ones when
+// the records stream from the file): the head lines, the separator detection
+// and the column set-up from the first record; the file's identity and
+// encoding are kept with the document.
+LoadResult LoadLines(CsvDocument& doc, const std::string& path, ReadLines read, bool detect);
+
 // Whole milliseconds since `start`, for the time texts.
 long long MillisecondsSince(std::chrono::steady_clock::time_point start);
 

@@ -25,16 +25,6 @@ constexpr std::string_view kTempPrefix = ".rivel-save-";
 constexpr std::size_t kTempSuffixLength = 6;
 constexpr int kMaxLinks = 40;  // links followed before a chain counts as a loop
 
-std::string_view lineEndBytes(LineEnd e) {
-    switch (e) {
-    case LineEnd::Unix: return "\n";
-    case LineEnd::Mac: return "\r";
-    case LineEnd::Normal:
-    case LineEnd::Dos: return "\r\n";
-    }
-    return "\r\n";
-}
-
 // The folder of `path` with its trailing "/"; "./" for a bare name.
 std::string folderOf(const std::string& path) {
     const std::string_view folder = FolderPart(path);
@@ -299,53 +289,19 @@ int renameInto(int fd, std::string& name, const std::string& folder, const std::
     return 0;
 }
 
-class Lines {
-public:
-    Lines(int fd, const WriteFunction& write) : fd_(fd), write_(write) { buffer_.reserve(kFlushAt + 4096); }
-    void line(std::string_view text, std::string_view eol) {
-        if (error_)
-            return;
-        if (text.size() >= kFlushAt) {
-            flush();
-            put(text.data(), text.size());
-        } else {
-            buffer_.append(text);
-        }
-        buffer_.append(eol);
-        if (buffer_.size() >= kFlushAt)
-            flush();
-    }
-    void flush() {
-        put(buffer_.data(), buffer_.size());
-        buffer_.clear();
-    }
-    int error() const { return error_; }
-
-private:
-    static constexpr std::size_t kFlushAt = std::size_t(1) << 20;
-    void put(const char* p, std::size_t n) {
-        if (!error_)
-            error_ = writeAll(fd_, p, n, write_);
-    }
-    int fd_;
-    const WriteFunction& write_;
-    std::string buffer_;
-    int error_ = 0;
-};
-
-int writeContent(int fd, const RecordList* head, const RecordList& lines, const WriteOptions& options) {
-    const std::string_view eol = lineEndBytes(options.lineEnd);
-    Lines out(fd, options.write);
-    if (head)
-        for (std::string_view line : *head)
-            out.line(line, eol);
-    for (std::string_view line : lines)
-        out.line(line, eol);
-    out.flush();
-    return out.error();
-}
+constexpr std::size_t kFlushAt = std::size_t(1) << 20;  // bytes gathered for one write
 
 }  // namespace
+
+std::string_view LineEndBytes(LineEnd e) {
+    switch (e) {
+    case LineEnd::Unix: return "\n";
+    case LineEnd::Mac: return "\r";
+    case LineEnd::Normal:
+    case LineEnd::Dos: return "\r\n";
+    }
+    return "\r\n";
+}
 
 std::string BackupName(const std::string& path, int backups) {
     if (backups <= 0)
@@ -375,11 +331,30 @@ WriteRefusal CheckWriteTarget(const std::string& path, const WriteOptions& optio
 
 StagedWrite::StagedWrite(const std::string& path, const RecordList* head, const RecordList& lines,
                          const WriteOptions& options)
-    : path_(path), options_(options) {
-    if (options.descriptor >= 0) {
+    : StagedWrite(path, options) {
+    const std::string_view eol = LineEndBytes(options.lineEnd);
+    if (head)
+        for (std::string_view line : *head) {
+            write(line);
+            write(eol);
+        }
+    for (std::string_view line : lines) {
+        write(line);
+        write(eol);
+    }
+    finish();
+}
+
+StagedWrite::StagedWrite(const std::string& path, const WriteOptions& options) : path_(path), options_(options) {
+    open(path);
+    if (out_ < 0)
+        discard();
+}
+
+void StagedWrite::open(const std::string& path) {
+    if (options_.descriptor >= 0) {
         special_ = true;
-        result_.error = writeContent(options.descriptor, head, lines, options);
-        staged_ = result_.error == 0;
+        out_ = options_.descriptor;
         return;
     }
     Resolved r = resolveTarget(path);
@@ -392,17 +367,10 @@ StagedWrite::StagedWrite(const std::string& path, const RecordList* head, const 
     if (r.exists && !S_ISREG(r.st.st_mode)) {
         // A device, FIFO or socket: written to as it is, never replaced.
         special_ = true;
-        const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0) {
+        deviceFd_ = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (deviceFd_ < 0)
             result_.error = errno;
-            return;
-        }
-        result_.error = writeContent(fd, head, lines, options);
-        if (!result_.error && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP)
-            result_.error = errno;
-        if (::close(fd) != 0 && !result_.error)
-            result_.error = errno;
-        staged_ = result_.error == 0;
+        out_ = deviceFd_;
         return;
     }
 
@@ -432,43 +400,83 @@ StagedWrite::StagedWrite(const std::string& path, const RecordList* head, const 
     }
     if (exists_) {
         links_ = r.st.st_nlink;
-        result_.refusal = refusalFor(target_, r.st, options);
-        if (result_.refusal != WriteRefusal::None) {
-            discard();
+        result_.refusal = refusalFor(target_, r.st, options_);
+        if (result_.refusal != WriteRefusal::None)
             return;
-        }
     }
 
     removeStaleTemps(folder_);
     tempFd_ = openAside(folder_, tempName_);
     if (tempFd_ < 0) {
         result_.error = errno;
-        discard();
         return;
     }
-    int error = takeOverMode(tempFd_, exists_ ? &r.st : nullptr, lockFd_);
-    if (!error)
-        error = writeContent(tempFd_, head, lines, options);
-    if (!error && ::fsync(tempFd_) != 0)
-        error = errno;
-    if (error) {
+    if (const int error = takeOverMode(tempFd_, exists_ ? &r.st : nullptr, lockFd_)) {
         result_.error = error;
-        discard();
         return;
     }
+    out_ = tempFd_;
+}
+
+void StagedWrite::write(std::string_view bytes) {
+    if (!writable())
+        return;
+    if (buffer_.size() + bytes.size() > kFlushAt) {
+        flushBuffer();
+        if (bytes.size() >= kFlushAt) {  // large pieces go out as they are
+            if (!result_.error)
+                result_.error = writeAll(out_, bytes.data(), bytes.size(), options_.write);
+            return;
+        }
+    }
+    if (buffer_.capacity() < kFlushAt)
+        buffer_.reserve(kFlushAt);
+    buffer_.append(bytes);
+}
+
+void StagedWrite::flushBuffer() {
+    if (!result_.error && !buffer_.empty())
+        result_.error = writeAll(out_, buffer_.data(), buffer_.size(), options_.write);
+    buffer_.clear();
+}
+
+bool StagedWrite::finish() {
+    if (!writable()) {
+        discard();
+        return false;
+    }
+    flushBuffer();
+    std::string().swap(buffer_);
+    if (!result_.error && tempFd_ >= 0 && ::fsync(tempFd_) != 0)
+        result_.error = errno;
+    if (!result_.error && deviceFd_ >= 0) {
+        if (::fsync(deviceFd_) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP)
+            result_.error = errno;
+        if (::close(deviceFd_) != 0 && !result_.error)
+            result_.error = errno;
+        deviceFd_ = -1;
+    }
+    if (result_.error) {
+        discard();
+        return false;
+    }
+    out_ = -1;
     staged_ = true;
+    return true;
 }
 
 StagedWrite::~StagedWrite() { discard(); }
 
 void StagedWrite::discard() {
+    if (deviceFd_ >= 0)
+        ::close(deviceFd_);
     if (tempFd_ >= 0)
         ::close(tempFd_);
     if (!tempName_.empty())
         ::unlink(tempName_.c_str());
     if (lockFd_ >= 0)
         ::close(lockFd_);
-    tempFd_ = lockFd_ = -1;
+    tempFd_ = lockFd_ = deviceFd_ = out_ = -1;
     tempName_.clear();
     staged_ = false;
 }

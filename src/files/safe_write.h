@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "core/document.h"
 #include "core/record_list.h"
@@ -71,6 +72,9 @@ struct WriteResult {
     FileIdentity written;   // the file as written (known only for a plain file)
 };
 
+// The bytes written after every line.
+std::string_view LineEndBytes(LineEnd lineEnd);
+
 // What would stop a write to `path` before any work is done: a refusal, or an
 // errno in `error` (a loop of links, a folder). Nothing on disk changes.
 WriteRefusal CheckWriteTarget(const std::string& path, const WriteOptions& options, int& error);
@@ -84,13 +88,26 @@ WriteResult WriteLines(const std::string& path, const RecordList* head, const Re
 // each is written aside (and its target locked) first, and only when all are
 // complete are they given their names. A StagedWrite destroyed without commit()
 // leaves nothing behind and the target as it was.
+//
+// The content is given all at once (the lines), or in pieces: the second
+// constructor resolves, locks and checks the target and opens the file aside,
+// then write() takes the bytes as they come and finish() flushes them to disk.
 class StagedWrite {
 public:
     StagedWrite(const std::string& path, const RecordList* head, const RecordList& lines,
                 const WriteOptions& options);
+    // For write() and finish(); options.lineEnd is not used (the bytes are written as given).
+    StagedWrite(const std::string& path, const WriteOptions& options);
     ~StagedWrite();
     StagedWrite(const StagedWrite&) = delete;
     StagedWrite& operator=(const StagedWrite&) = delete;
+
+    // False when the target was refused or could not be opened, or a write failed (see result()).
+    bool writable() const { return out_ >= 0 && result_.error == 0; }
+    // Appends `bytes` to the new content; after a failure it does nothing.
+    void write(std::string_view bytes);
+    // The content is complete: flushes it to disk. False when it failed (see result()).
+    bool finish();
 
     // False when writing aside failed or was refused (see result()).
     bool staged() const { return staged_; }
@@ -99,18 +116,23 @@ public:
     const WriteResult& result() const { return result_; }
 
 private:
+    void open(const std::string& path);
+    void flushBuffer();
     void discard();
 
     std::string path_;
     WriteOptions options_;
     WriteResult result_;
     bool staged_ = false;
-    bool special_ = false;      // a device, FIFO or socket: already written in place
+    bool special_ = false;      // a device, FIFO or socket, or a descriptor: written in place
     bool exists_ = false;
     std::string target_;        // the name written: links followed
     std::string folder_;
     int lockFd_ = -1;           // the target, locked
     int tempFd_ = -1;           // the new content
+    int deviceFd_ = -1;         // a device, FIFO or socket opened to be written in place
+    int out_ = -1;              // where write() puts the bytes: one of the above, or options.descriptor
+    std::string buffer_;        // bytes not yet written to out_
     std::string tempName_;      // its name, when the file system has no unnamed files
     unsigned long links_ = 0;   // hard links of the existing target
 };

@@ -40,6 +40,17 @@ void splitEmbeddedBreaks(RecordList& records) {
     records = std::move(split);
 }
 
+// The conversion of one record: its fields up to the grid's columns joined
+// with the chosen separator (fields beyond the columns are dropped). True when
+// the record is short (a missing field is skipped).
+bool convertRecord(const CsvDocument& doc, const QuoteSettings& quote, std::string_view record, std::string& out) {
+    return RejoinRecord(record, doc.Separator, doc.ChosenSeparator, doc.ColumnCount, quote, out) < doc.ColumnCount;
+}
+
+bool converts(const CsvDocument& doc) {
+    return doc.ChosenSeparator != doc.Separator || doc.RewriteOnSave;
+}
+
 }  // namespace
 
 std::function<ssize_t(int, const void*, std::size_t)> EncodedWrite(
@@ -94,7 +105,7 @@ SaveResult SaveDocument(CsvDocument& doc, const std::string& path, const SaveOpt
 
     doc.ChosenSeparator = doc.observer().separatorGroupValue(doc.ChosenSeparator);
     RecordList records = doc.Records;
-    if (doc.ChosenSeparator != doc.Separator || doc.RewriteOnSave) {
+    if (converts(doc)) {
         // Converted records are built aside: a "no" to the question below leaves
         // the document as it was.
         result.converted = true;
@@ -103,11 +114,9 @@ SaveResult SaveDocument(CsvDocument& doc, const std::string& path, const SaveOpt
         RecordWork work;
         work.total = records.size();
         work.stoppable = false;
-        work.inputSize = [&](std::size_t k) { return records[k].size(); };
-        // Fields beyond the columns are dropped; a missing one is skipped and counted.
-        work.produce = [&](std::size_t k, std::string& out) {
-            return int(RejoinRecord(records[k], doc.Separator, doc.ChosenSeparator, doc.ColumnCount, options.quote,
-                                    out) < doc.ColumnCount);
+        work.input = [&](std::size_t k) { return records[k]; };
+        work.produce = [&](std::size_t, std::string_view line, std::string& out) {
+            return int(convertRecord(doc, options.quote, line, out));
         };
         work.adopt = [&](std::shared_ptr<const void> owner) { converted.adoptBuffer(std::move(owner)); };
         work.commit = [&](std::size_t, int shortRecord, std::string_view out) {
@@ -157,6 +166,39 @@ SaveResult SaveDocument(CsvDocument& doc, const std::string& path, const SaveOpt
     doc.SetFileName(path, false);
     doc.DiscardUndoCopy();
     return finish();
+}
+
+std::size_t SaveStreamedRecords(const CsvDocument& doc, RecordSource& source, const SaveOptions& options,
+                                OperationContext& context) {
+    const bool converting = converts(doc);
+    const bool cutAtBreaks = options.lineEnd == LineEnd::Mac || options.lineEnd == LineEnd::Dos;
+    const std::string_view eol = LineEndBytes(options.lineEnd);
+    std::size_t shortRecords = 0;
+    RecordWork work;
+    work.source = &source;
+    work.stoppable = false;
+    work.produce = [&](std::size_t, std::string_view line, std::string& out) {
+        thread_local std::string converted;
+        bool isShort = false;
+        if (converting) {
+            converted.clear();
+            isShort = convertRecord(doc, options.quote, line, converted);
+            line = converted;
+        }
+        if (cutAtBreaks && line.find_first_of("\r\n") != std::string_view::npos) {
+            thread_local std::vector<std::string_view> pieces;
+            pieces.clear();
+            scanLines(line.data(), line.size(), pieces);
+            for (std::size_t i = 0; i < pieces.size(); ++i)
+                out.append(i > 0 ? eol : std::string_view()).append(pieces[i]);
+        } else {
+            out.append(line);
+        }
+        return int(isShort);
+    };
+    work.commit = [&](std::size_t, int isShort, std::string_view) { shortRecords += std::size_t(isShort); };
+    RunRecords(work, context);
+    return shortRecords;
 }
 
 }  // namespace rivel

@@ -13,6 +13,7 @@
 #include "core/document.h"
 #include "core/operation_context.h"
 #include "core/quoting.h"
+#include "core/record_chunks.h"
 #include "files/safe_write.h"
 
 namespace rivel {
@@ -60,6 +61,15 @@ struct SaveResult {
 // not write, is refused before anything is done.
 SaveResult SaveDocument(CsvDocument& doc, const std::string& path, const SaveOptions& options,
                         OperationContext& context);
+
+// A save whose records are not in the document but stream from `source`
+// (rivel-cli): every record goes through the save's own work on one record,
+// the conversion when the separator changes and the cut at line breaks for the
+// MAC and DOS conventions, and out to the source's writer. `source` must end
+// its lines with the convention's line end. Returns the number of records the
+// conversion found short (the question is the caller's).
+std::size_t SaveStreamedRecords(const CsvDocument& doc, RecordSource& source, const SaveOptions& options,
+                                OperationContext& context);
 
 // The write function that stores UTF-8 bytes in `encoding` (the byte-order mark
 // first), passing them on to `write` (::write when empty); `write` itself when the

@@ -195,36 +195,41 @@ RewriteResult RewriteInPlace(CsvDocument& doc, const InPlaceOptions& options, co
 
     enum Status { Skipped, Rewritten, Failed };
     RecordWork work;
-    work.total = total;
+    // rivel-cli may stream the records from a file instead: then every record
+    // goes out, rewritten or as it was, and the document keeps its first record only.
+    work.source = selectedRows ? nullptr : TakeActiveRecordSource();
+    work.total = work.source ? 0 : total;
     // Rows listed twice must see their first rewrite: those runs go record by record.
     work.oneByOne = selectedRows && hasRepeats(scope.selected);
     auto rowOf = [&](std::size_t k) { return selectedRows ? scope.selected[k] : k; };
-    work.inputSize = [&](std::size_t k) {
+    work.input = [&](std::size_t k) {
         const std::size_t row = rowOf(k);
-        return row < doc.Records.size() ? doc.Records[row].size() : 0;
+        return row < doc.Records.size() ? doc.Records[row] : std::string_view();
     };
-    work.produce = [&](std::size_t k, std::string& out) {
+    work.produce = [&](std::size_t k, std::string_view line, std::string& out) {
         const std::size_t row = rowOf(k);
-        if (row >= doc.Records.size() || (row == 0 && scope.skipFirstRecord))
+        if ((!work.source && row >= doc.Records.size()) || (row == 0 && scope.skipFirstRecord)) {
+            out.append(line);
             return int(Skipped);
-        thread_local std::string line;  // the rule's own buffer: it may clear or assign it
-        line.clear();
-        if (!rule(row, doc.Records[row], line))
-            return int(Failed);
-        out.append(line);
-        return int(Rewritten);
+        }
+        thread_local std::string rewritten;  // the rule's own buffer: it may clear or assign it
+        rewritten.clear();
+        const bool ok = rule(row, line, rewritten);
+        out.append(ok ? std::string_view(rewritten) : line);
+        return int(ok ? Rewritten : Failed);
     };
-    work.adopt = [&](std::shared_ptr<const void> owner) { doc.Records.adoptBuffer(std::move(owner)); };
+    if (!work.source)
+        work.adopt = [&](std::shared_ptr<const void> owner) { doc.Records.adoptBuffer(std::move(owner)); };
     work.commit = [&](std::size_t k, int status, std::string_view out) {
         if (status == Skipped)
             return;
         const std::size_t row = rowOf(k);
         ++r.processed;
-        if (status == Rewritten) {
-            doc.Records.setView(row, out);
-        } else {
+        if (status == Failed) {
             ++r.failed;
-            context.addErrorLine(row + 1, doc.Records[row]);
+            context.addErrorLine(row + 1, out);  // the record as it was
+        } else if (!work.source) {
+            doc.Records.setView(row, out);
         }
     };
     const RecordRunEnd end = RunRecords(work, context);
@@ -280,12 +285,17 @@ RewriteResult RebuildAside(CsvDocument& doc, const FieldMap& map, const QuoteSet
     RecordList fresh;
     fresh.reserve(doc.Records.size());
     RecordWork work;
-    work.total = doc.Records.size();
-    work.inputSize = [&](std::size_t k) { return doc.Records[k].size(); };
-    work.produce = [&](std::size_t k, std::string& out) { return int(rewriter(k, doc.Records[k], out)); };
-    work.adopt = [&](std::shared_ptr<const void> owner) { fresh.adoptBuffer(std::move(owner)); };
+    work.source = TakeActiveRecordSource();  // rivel-cli streaming, as in RewriteInPlace
+    work.total = work.source ? 0 : doc.Records.size();
+    work.input = [&](std::size_t k) { return doc.Records[k]; };
+    work.produce = [&](std::size_t k, std::string_view line, std::string& out) {
+        return int(rewriter(k, line, out));
+    };
+    if (!work.source)
+        work.adopt = [&](std::shared_ptr<const void> owner) { fresh.adoptBuffer(std::move(owner)); };
     work.commit = [&](std::size_t, int, std::string_view out) {
-        fresh.pushView(out);
+        if (!work.source)
+            fresh.pushView(out);
         ++r.processed;
     };
     r.stopped = RunRecords(work, context).stopped;
@@ -293,7 +303,8 @@ RewriteResult RebuildAside(CsvDocument& doc, const FieldMap& map, const QuoteSet
     if (r.stopped) {
         r.stopText = kStoppedAside;  // the new lines are dropped
     } else {
-        doc.Records = std::move(fresh);
+        if (!work.source)
+            doc.Records = std::move(fresh);
         FinishColumnChange(doc);
         r.columnsChanged = true;
     }

@@ -233,6 +233,49 @@ TEST(SafeWrite, ChangedFileIsRefusedUnlessForced) {
 }
 
 // A file the user may not write is not replaced, even in a folder the user may write.
+// Content given in pieces (small ones gathered, large ones written as they
+// are) appears only at commit(); a failed write, a target refused at the
+// start or a write never finished leaves the old file and nothing else.
+TEST(SafeWrite, ContentInPieces) {
+    const std::string large(std::size_t(3) << 20, 'x');
+    const std::vector<std::string> pieces{"a,b", "\r\n", large, "", "c", "\n", large.substr(0, 1000)};
+    std::string whole;
+    for (const auto& p : pieces)
+        whole += p;
+    enum Ending { Committed, WriteFails, NotFinished, Refused };
+    for (Ending ending : {Committed, WriteFails, NotFinished, Refused}) {
+        TempDir dir;
+        const std::string path = dir.write("f.csv", "old\n");
+        WriteOptions options;
+        options.backups = 1;
+        int writes = 0;
+        if (ending == WriteFails)
+            options.write = [&](int fd, const void* data, std::size_t size) -> ssize_t {
+                if (++writes == 2)
+                    return errno = EIO, -1;
+                return ::write(fd, data, size);
+            };
+        FileIdentity loaded;  // as if read before another program changed it
+        loaded.path = path;
+        loaded.size = 1;
+        if (ending == Refused)
+            options.expected = &loaded;
+        {
+            StagedWrite file(path, options);
+            EXPECT_EQ(file.writable(), ending != Refused);
+            for (const auto& p : pieces)
+                file.write(p);
+            EXPECT_EQ(readFile(path), "old\n");
+            if (ending != NotFinished) {
+                EXPECT_EQ(file.finish() && file.commit(), ending == Committed);
+                EXPECT_EQ(file.result().error, ending == WriteFails ? EIO : 0);
+            }
+        }
+        EXPECT_EQ(readFile(path), ending == Committed ? whole : "old\n") << ending;
+        EXPECT_EQ(filesIn(dir), ending == Committed ? (Texts{"f.csv", "f.~csv"}) : (Texts{"f.csv"})) << ending;
+    }
+}
+
 TEST(SafeWrite, ReadOnlyFileIsRefusedUnlessForced) {
     TempDir dir;
     const std::string path = dir.write("f.csv", "old\n");

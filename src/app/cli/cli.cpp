@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <iostream>
 #include <limits>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "files/ini_file.h"
@@ -61,6 +63,8 @@ std::vector<OptionSpec> sharedOptions() {
         {"--show-errors", "", "print the error list of the operation to stderr"},
         {"--force", "", "write over an output file that is read-only or changed since it was read"},
         {"-o", "OUT", "output file (\"-\" for standard output)"},
+        {"--no-stream", "", "load the whole input even where the command could stream it"},
+        {"--chunk-bytes", "N", "read a streamed input N bytes at a time (default 1 MiB)"},
     };
 }
 
@@ -282,30 +286,157 @@ FileEncoding encodingArgument(const std::string& name) {
                      "windows-1250 .. windows-1258, CP850, ...)");
 }
 
-CsvDocument& Invocation::load() {
-    if (shared_ && shared_->loaded)
-        return doc_;
+namespace {
+
+[[noreturn]] void loadFailed(const std::string& input, int startRow, const LoadResult& r) {
+    if (r.outcome == LoadOutcome::Empty)
+        throw RunError("File is empty: " + input);
+    if (r.error != 0)
+        throw RunError("Error with loading " + input + ": " + std::strerror(r.error));
+    throw RunError("Error with loading " + input + ": start row " + std::to_string(startRow) +
+                   " is past the end of the file");
+}
+
+[[noreturn]] void saveFailed(SaveOutcome outcome, int error, const std::string& out) {
+    switch (outcome) {
+    case SaveOutcome::Declined:
+        throw RunError("Errors found, save file? answered no: nothing written");
+    case SaveOutcome::BackupFailed:
+        throw RunError("Unable to create backup file for " + out + ": " + std::strerror(error));
+    case SaveOutcome::NotWritable:
+        throw RunError(out + " is read-only for you: nothing written (--force writes over it)");
+    case SaveOutcome::ChangedOnDisk:
+        throw RunError(out + " was changed by another program since it was read: nothing written (--force "
+                       "writes over it)");
+    case SaveOutcome::Saved:
+    case SaveOutcome::WriteFailed:
+        break;
+    }
+    throw RunError("Cannot save/create file: " + out + ": " + std::strerror(error));
+}
+
+[[noreturn]] void writeFailed(const WriteResult& w, const std::string& out) {
+    const SaveOutcome outcome = w.refusal == WriteRefusal::NotWritable    ? SaveOutcome::NotWritable
+                                : w.refusal == WriteRefusal::ChangedOnDisk ? SaveOutcome::ChangedOnDisk
+                                : w.backupFailed                           ? SaveOutcome::BackupFailed
+                                                                           : SaveOutcome::WriteFailed;
+    saveFailed(outcome, w.error, out);
+}
+
+}  // namespace
+
+Invocation::~Invocation() {
+    if (stream_ && HasActiveRecordSource())
+        TakeActiveRecordSource();  // never read: the stream goes with this run
+}
+
+void Invocation::prepareDocument() {
     doc_.ChosenSeparator = separator_;
     doc_.StartRow = startRow_;
     doc_.UseStartRowAsCaptions = captions_;
     doc_.CaptionPrefix = captionPrefix_;
     doc_.CaptionBase = captionBase_;
+}
+
+CsvDocument& Invocation::load() {
+    if (shared_ && shared_->loaded)
+        return doc_;
+    prepareDocument();
     const LoadResult r = LoadFile(doc_, input_, detect_, encoding_);
     loadMs_ = r.elapsedMs;
-    switch (r.outcome) {
-    case LoadOutcome::Loaded:
-        if (shared_)
-            shared_->loaded = true;
-        return doc_;
-    case LoadOutcome::Empty:
-        throw RunError("File is empty: " + input_);
-    case LoadOutcome::Failed:
-        if (r.error != 0)
-            throw RunError("Error with loading " + input_ + ": " + std::strerror(r.error));
-        throw RunError("Error with loading " + input_ + ": start row " + std::to_string(startRow_) +
-                       " is past the end of the file");
-    }
+    if (r.outcome != LoadOutcome::Loaded)
+        loadFailed(input_, startRow_, r);
+    if (shared_)
+        shared_->loaded = true;
     return doc_;
+}
+
+CsvDocument& Invocation::loadForOutput() {
+    const std::string out = outputPath();
+    // A script's lines work on one loaded document. A file read in another
+    // encoding is decoded whole by the loader. A file
+    // written over itself is loaded first: what is written is what was read,
+    // even when another program changes it while the save waits for its lock.
+    struct stat in {}, target {};
+    const bool overItself = ::stat(input_.c_str(), &in) == 0 && ::stat(out.c_str(), &target) == 0 &&
+                            in.st_dev == target.st_dev && in.st_ino == target.st_ino;
+    if (!shared_ && command_.streams && !flag("--no-stream") && command_.streams(*this) &&
+        !(encoding_ && encoding_->converts()) && !overItself)
+        return openStream();
+    return load();
+}
+
+CsvDocument& Invocation::openStream() {
+    prepareDocument();
+    const auto started = std::chrono::steady_clock::now();
+    // Six chunks are in flight on two cores: 1 MiB chunks keep the whole run near 40 MB.
+    const auto chunk = std::size_t(integer("--chunk-bytes", std::size_t(1) << 20, 1, std::size_t(1) << 30));
+    auto stream = std::make_unique<FileRecordStream>(input_, chunk);
+    const std::size_t headCount = std::size_t(startRow_ - 1);
+    std::vector<std::string> first = stream->firstLines(headCount + 1);
+    // A file with a byte-order mark is decoded, or written back with its mark, by the loader and the save.
+    if (!first.empty() && DetectByteOrderMark(first.front()).kind != FileEncodingKind::Utf8)
+        return load();
+    ReadLines read;
+    read.error = stream->error();
+    LoadResult r;
+    r.error = read.error;
+    if (read.error == 0) {
+        read.lines = RecordList::fromTexts(first);
+        read.identity = stream->identity();
+        r = LoadLines(doc_, input_, std::move(read), detect_);
+    }
+    loadMs_ = MillisecondsSince(started);
+    if (r.outcome != LoadOutcome::Loaded)
+        loadFailed(input_, startRow_, r);
+
+    // The output is opened (locked, checked) before any work, as a save checks it first.
+    const std::string out = outputPath();
+    WriteOptions options;
+    options.backups = backups_;
+    options.expected = &doc_.DiskIdentity;
+    options.force = flag("--force");
+    if (out == "-") {
+        std::cout.flush();
+        options.descriptor = STDOUT_FILENO;
+    }
+    streamOut_ = std::make_unique<StagedWrite>(out, options);
+    if (!streamOut_->writable())
+        writeFailed(streamOut_->result(), out);
+    stream_ = std::move(stream);
+    stream_->skipLines(headCount);
+    first.resize(doc_.HeadLinesHeld ? headCount : 0);
+    stream_->setOutput(*streamOut_, std::move(first), LineEndBytes(LineEnd::Normal));
+    SetActiveRecordSource(stream_.get());
+    return doc_;
+}
+
+void Invocation::saveStream(LineEnd lineEnd) {
+    const std::string out = outputPath();
+    std::size_t shortRecords = 0;
+    if (HasActiveRecordSource()) {
+        // No rewrite read the records: the save's own pass does.
+        TakeActiveRecordSource();
+        SaveOptions options;
+        options.lineEnd = lineEnd;
+        options.quote = quote_;
+        stream_->setLineEnd(LineEndBytes(lineEnd));
+        doc_.ChosenSeparator = doc_.observer().separatorGroupValue(doc_.ChosenSeparator);
+        shortRecords = SaveStreamedRecords(doc_, *stream_, options, context_);
+    } else if (lineEnd != LineEnd::Normal || doc_.ChosenSeparator != doc_.Separator || doc_.RewriteOnSave) {
+        throw std::logic_error("a streamed rewrite cannot be converted again on saving");
+    }
+    if (stream_->error() != 0)
+        throw RunError("Error with loading " + input_ + ": " + std::strerror(stream_->error()));
+    if (stream_->changedSinceOpened())
+        throw RunError("Error with loading " + input_ + ": the file was changed while it was read; nothing written");
+    if (!streamOut_->finish() || !streamOut_->commit())
+        writeFailed(streamOut_->result(), out);
+    if (shortRecords > 0)
+        std::cerr << "rivel-cli: " << shortRecords
+                  << " records had fewer fields than columns; saved with the fields they have\n";
+    if (out != "-")
+        doc_.SetFileName(out, false);
 }
 
 std::string Invocation::outputPath() const {
@@ -319,6 +450,10 @@ void Invocation::save(LineEnd lineEnd) {
     if (shared_) {
         shared_->lineEnd = lineEnd;
         shared_->quote = quote_;
+        return;
+    }
+    if (stream_) {
+        saveStream(lineEnd);
         return;
     }
     write(doc_, lineEnd, quote_);
@@ -338,24 +473,11 @@ void Invocation::write(CsvDocument& doc, LineEnd lineEnd, const QuoteSettings& q
         options.descriptor = STDOUT_FILENO;
     }
     const SaveResult r = SaveDocument(doc, out, options, context_);
-    switch (r.outcome) {
-    case SaveOutcome::Saved:
-        if (r.conversionErrors > 0)
-            std::cerr << "rivel-cli: " << r.conversionErrors
-                      << " records had fewer fields than columns; saved with the fields they have\n";
-        return;
-    case SaveOutcome::Declined:
-        throw RunError("Errors found, save file? answered no: nothing written");
-    case SaveOutcome::BackupFailed:
-        throw RunError("Unable to create backup file for " + out + ": " + std::strerror(r.error));
-    case SaveOutcome::WriteFailed:
-        throw RunError("Cannot save/create file: " + out + ": " + std::strerror(r.error));
-    case SaveOutcome::NotWritable:
-        throw RunError(out + " is read-only for you: nothing written (--force writes over it)");
-    case SaveOutcome::ChangedOnDisk:
-        throw RunError(out + " was changed by another program since it was read: nothing written (--force "
-                       "writes over it)");
-    }
+    if (r.outcome != SaveOutcome::Saved)
+        saveFailed(r.outcome, r.error, out);
+    if (r.conversionErrors > 0)
+        std::cerr << "rivel-cli: " << r.conversionErrors
+                  << " records had fewer fields than columns; saved with the fields they have\n";
 }
 
 void Invocation::flushErrors() {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -15,6 +16,7 @@
 #include "core/document.h"
 #include "core/operation_context.h"
 #include "core/quoting.h"
+#include "files/record_stream.h"
 #include "files/save.h"
 
 namespace rivel::cli {
@@ -59,6 +61,9 @@ struct Command {
     std::function<int(Invocation&)> run;
     bool needsInput = true;  // takes an input FILE as first positional argument
     int moreArguments = 0;   // positional arguments after FILE (run: the data file)
+    // Whether this run may stream the records from the input instead of loading
+    // them: its rule needs only the record in hand (and record 0 and the options).
+    std::function<bool(const Invocation&)> streams = nullptr;
 };
 
 // An encoding named on the command line; a UsageError lists the known ones.
@@ -78,6 +83,7 @@ class Invocation {
 public:
     // With `shared`, the command works on that document (one line of a script).
     Invocation(const Command& command, std::vector<std::string> args, SharedDocument* shared = nullptr);
+    ~Invocation();
 
     const Command& command() const { return command_; }
 
@@ -118,10 +124,11 @@ public:
     // (exit 1) when it cannot be read, is empty or the start row is past its end.
     CsvDocument& load();
     // The same for a command that writes -o: a missing -o fails before the work.
-    CsvDocument& loadForOutput() {
-        outputPath();
-        return load();
-    }
+    // A command that streams gets a document holding the head lines and record
+    // 0 only; its rewrite then reads every record from the input in chunks and
+    // writes it to the output's temporary file, and save() puts that in place.
+    CsvDocument& loadForOutput();
+    bool streaming() const { return stream_ != nullptr; }
     CsvDocument& document() { return doc_; }
     // How long the load took.
     long long loadMs() const { return loadMs_; }
@@ -149,6 +156,9 @@ private:
     };
 
     void write(CsvDocument& doc, LineEnd lineEnd, const QuoteSettings& quote);
+    void prepareDocument();
+    CsvDocument& openStream();
+    void saveStream(LineEnd lineEnd);
 
     const Command& command_;
     SharedDocument* shared_ = nullptr;
@@ -169,6 +179,8 @@ private:
     CsvDocument& doc_;  // own_, or a script's document
     long long loadMs_ = 0;
     Context context_;
+    std::unique_ptr<StagedWrite> streamOut_;  // before stream_: the stream writes to it
+    std::unique_ptr<FileRecordStream> stream_;
 };
 
 // A separator as given on the command line: "tab" (or "\t", "_TAB_") is a tab.

@@ -138,6 +138,9 @@ int splitFile(Invocation& in) {
     return 0;
 }
 
+// Each of these rewrites every record by itself, from the options and record 0.
+const auto kStreams = [](const Invocation&) { return true; };
+
 const OptionSpec kRows{"--rows", "LIST", "only these rows (\"Selected Rows\"), such as 1,3,5-7"};
 
 const CommandRegistration registrations[] = {
@@ -145,35 +148,35 @@ const CommandRegistration registrations[] = {
                          {{"--value", "TEXT", "value for every record (\"Value for Column:\")"},
                           {"--caption", "TEXT", "caption written into record 0 (\"Column Caption:\")"},
                           {"--increment", "STEP", "number the records: value + STEP, + 2 STEP, ..."}},
-                         addColumn}},
+                         addColumn, true, 0, kStreams}},
     CommandRegistration{{"add-row-numbers", "put a column of row numbers in front", "FILE -o OUT",
                          {{"--name", "TEXT", "caption of the number column in record 0 (default \"nr\"; \"\" for none)"},
                           {"--caption", "TEXT", "caption used when --name is empty"}},
                          addRowNumbers}},
     CommandRegistration{{"delete-row-numbers", "delete the first column", "FILE -o OUT", {},
-                         [](Invocation& in) { return deleteColumns(in, RowNumberColumn()); }}},
+                         [](Invocation& in) { return deleteColumns(in, RowNumberColumn()); }, true, 0, kStreams}},
     CommandRegistration{{"delete-columns", "delete the listed columns", "FILE --columns LIST -o OUT",
                          {{"--columns", "LIST", "columns to delete, such as 1,3,5-7"}},
-                         [](Invocation& in) { return deleteColumns(in, in.numberList("--columns")); }}},
+                         [](Invocation& in) { return deleteColumns(in, in.numberList("--columns")); }, true, 0, kStreams}},
     CommandRegistration{{"column-order", "write the columns in a new order", "FILE --order LIST -o OUT",
                          {{"--order", "LIST", "for each new position the old column, such as 3,1,2"}},
-                         columnOrder}},
+                         columnOrder, true, 0, kStreams}},
     CommandRegistration{{"copy-column", "copy the values of one column into another", "FILE --from C --to C -o OUT",
                          {{"--from", "C", "source column"}, {"--to", "C", "target column"}},
-                         [](Invocation& in) { return copyOrMove(in, false); }}},
+                         [](Invocation& in) { return copyOrMove(in, false); }, true, 0, kStreams}},
     CommandRegistration{{"move-column", "move a column to another position", "FILE --from C --to C -o OUT",
                          {{"--from", "C", "source column"}, {"--to", "C", "target position"}},
-                         [](Invocation& in) { return copyOrMove(in, true); }}},
+                         [](Invocation& in) { return copyOrMove(in, true); }, true, 0, kStreams}},
     CommandRegistration{{"join-columns", "join the second column onto the first and drop it",
                          "FILE --first C --second C -o OUT",
                          {{"--first", "C", "first column"},
                           {"--second", "C", "second column"},
                           {"--text", "TEXT", "text put between the two values"}},
-                         joinColumns}},
+                         joinColumns, true, 0, kStreams}},
     CommandRegistration{{"edit-column", "give one column a new value in all or the listed rows",
                          "FILE --column C --value TEXT -o OUT",
                          {{"--column", "C", "column to edit"}, {"--value", "TEXT", "new value"}, kRows},
-                         editColumn}},
+                         editColumn, true, 0, [](const Invocation& in) { return !in.value("--rows"); }}},
     CommandRegistration{{"insert-column-names", "insert a record of generated column names in front", "FILE -o OUT",
                          {{"--prefix", "TEXT", "name before the numbers (default \"Column\")"}},
                          insertColumnNames}},
@@ -187,7 +190,8 @@ const CommandRegistration registrations[] = {
                              return splitCommand(in, [&](CsvDocument& doc, std::size_t c) {
                                  return SplitAtPosition(doc, c, pos, Encoding::utf8(), in.quote(), in.context());
                              });
-                         }}},
+                         },
+                         true, 0, kStreams}},
     CommandRegistration{{"split-at-numeric", "split a column before the first or after the first run of numbers",
                          "FILE --column C -o OUT",
                          {{"--column", "C", "column to split"},
@@ -199,7 +203,8 @@ const CommandRegistration registrations[] = {
                              return splitCommand(in, [&](CsvDocument& doc, std::size_t c) {
                                  return SplitAtNumeric(doc, c, where, in.flag("--signs"), in.quote(), in.context());
                              });
-                         }}},
+                         },
+                         true, 0, kStreams}},
     CommandRegistration{{"split-at-text", "split a column at a search text", "FILE --column C --text TEXT -o OUT",
                          {{"--column", "C", "column to split"},
                           {"--text", "TEXT", "search text (exact case)"},
@@ -213,7 +218,8 @@ const CommandRegistration registrations[] = {
                              return splitCommand(in, [&](CsvDocument& doc, std::size_t c) {
                                  return SplitAtText(doc, c, options, in.quote(), in.context());
                              });
-                         }}},
+                         },
+                         true, 0, kStreams}},
     CommandRegistration{{"split-file",
                          "write the columns before C and from C on into two files beside FILE; prints their names",
                          "FILE --column C [--prefix P]",

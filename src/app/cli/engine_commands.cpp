@@ -132,7 +132,7 @@ const CommandRegistration registrations[] = {
                           {"--line-end", "KIND", "normal (CR LF), unix (LF), mac (CR) or dos (CR LF)"},
                           {"--to-encoding", "NAME", "write in this encoding (default: the file's own)"},
                           {"--replace-unmappable", "", "with --to-encoding, write characters it cannot hold as \"?\""}},
-                         save}},
+                         save, true, 0, [](const Invocation& in) { return !in.value("--to-encoding"); }}},
     CommandRegistration{{"check", "report records whose field count differs from the first (exit 1 when any)",
                          "FILE", {}, [](Invocation& in) { return check(in, false); }}},
     CommandRegistration{{"repair", "cut or pad records to the first record's field count", "FILE -o OUT", {},

@@ -1,0 +1,75 @@
+#include "files/record_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "core/line_scan.h"
+#include "support/test_support.h"
+
+namespace rivel {
+namespace {
+
+TEST(LastLineCut, OnlyAfterAWholeLineEnd) {
+    struct Case {
+        std::string bytes;
+        bool fileEnds;
+        std::size_t want;
+    };
+    const Case cases[] = {
+        {"ab", false, 0},        {"a\r\nb", false, 3}, {"a\nb\r", false, 2}, {"a\r", false, 0},
+        {"a\r", true, 2},        {"a\rb", false, 2},   {"\r\n", false, 2},   {"a\r\n\r", false, 3},
+        {"", false, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LastLineCut(c.bytes.data(), c.bytes.size(), c.fileEnds), c.want) << "[" << c.bytes << "]";
+}
+
+// The records of a stream are the lines of the whole file after the head
+// lines, for any chunk size and with the slots reused as the rewrite reuses them.
+TEST(FileRecordStream, LinesAsTheWholeFileHasThem) {
+    const std::string files[] = {
+        "a,b\r\nc\rd\n\ne\r\n\r\r\nlast",
+        "\r\n\r\n",
+        "one line",
+        "x\r",
+        "\"q\r\"\n\"",
+    };
+    test::TempDir dir;
+    for (const std::string& bytes : files) {
+        const std::string path = dir.write("f.csv", bytes);
+        std::vector<std::string_view> views;
+        scanLines(bytes.data(), bytes.size(), views);
+        const std::vector<std::string> all(views.begin(), views.end());
+        for (std::size_t head : {0, 1, 2}) {
+            for (std::size_t chunk : {1, 2, 3, 7, 100}) {
+                FileRecordStream stream(path, chunk);
+                const auto first = stream.firstLines(head + 1);
+                EXPECT_EQ(first, std::vector<std::string>(all.begin(), all.begin() + std::min(all.size(), head + 1)));
+                stream.skipLines(head);
+                std::vector<std::string> got;
+                std::vector<std::string_view> lines;
+                for (std::size_t c = 0; stream.nextChunk(c % 3, lines); ++c) {
+                    got.insert(got.end(), lines.begin(), lines.end());
+                    lines.clear();
+                }
+                const std::vector<std::string> want(all.begin() + std::min(all.size(), head), all.end());
+                EXPECT_EQ(got, want) << "[" << bytes << "] head " << head << ", chunks of " << chunk;
+                EXPECT_EQ(stream.error(), 0);
+            }
+        }
+    }
+}
+
+TEST(FileRecordStream, NoticesAFileChangedWhileRead) {
+    test::TempDir dir;
+    const std::string path = dir.write("f.csv", "a\nb\n");
+    FileRecordStream stream(path, 2);
+    stream.firstLines(1);
+    EXPECT_FALSE(stream.changedSinceOpened());
+    std::ofstream(path, std::ios::app) << "c\n";
+    EXPECT_TRUE(stream.changedSinceOpened());
+}
+
+}  // namespace
+}  // namespace rivel
