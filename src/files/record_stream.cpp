@@ -23,6 +23,25 @@ std::size_t LastLineCut(const char* data, std::size_t size, bool fileEnds) {
     return last ? std::size_t(last - data) + 1 : 0;
 }
 
+bool EndsEveryLineWith(std::string_view bytes, std::string_view lineEnd) {
+    if (bytes.empty())
+        return true;
+    if (!bytes.ends_with(lineEnd))
+        return false;
+    const char* const end = bytes.data() + bytes.size();
+    if (lineEnd == "\n")
+        return !std::memchr(bytes.data(), '\r', bytes.size());
+    if (lineEnd == "\r")
+        return !std::memchr(bytes.data(), '\n', bytes.size());
+    // CR LF: every CR is followed by an LF, and there are as many LFs as CRs.
+    std::size_t crs = 0;
+    for (const char* p = bytes.data(); (p = static_cast<const char*>(std::memchr(p, '\r', std::size_t(end - p))));
+         ++p, ++crs)
+        if (p + 1 == end || p[1] != '\n')
+            return false;
+    return std::size_t(std::count(bytes.data(), end, '\n')) == crs;
+}
+
 FileRecordStream::FileRecordStream(const std::string& path, std::size_t chunkBytes)
     : chunk_(std::max<std::size_t>(chunkBytes, 1)) {
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -126,6 +145,37 @@ bool FileRecordStream::nextChunk(std::size_t slot, std::vector<std::string_view>
             return true;
     }
     return false;
+}
+
+void FileRecordStream::copyLines() {
+    if (slots_.empty())
+        slots_.resize(1);
+    Buffer& b = slots_[0];
+    std::vector<std::string_view> lines;
+    while (error_ == 0 && !(end_ && carry_.empty())) {
+        fill(b);
+        const std::string_view bytes(b.data.get(), b.size);
+        if (EndsEveryLineWith(bytes, lineEnd_)) {
+            output_->write(bytes);
+            continue;
+        }
+        lines.clear();
+        scanLines(b.data.get(), b.size, lines);
+        for (std::string_view line : lines) {
+            output_->write(line);
+            output_->write(lineEnd_);
+        }
+    }
+}
+
+std::size_t FileRecordStream::countRecords() {
+    std::size_t count = 0;
+    std::vector<std::string_view> lines;
+    while (nextChunk(0, lines)) {
+        count += lines.size();
+        lines.clear();
+    }
+    return count;
 }
 
 void FileRecordStream::write(std::string_view bytes) {

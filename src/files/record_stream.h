@@ -44,6 +44,14 @@ public:
     }
     void setLineEnd(std::string_view lineEnd) { lineEnd_ = lineEnd; }
 
+    // Writes every line of the file, the head lines too, followed by the line
+    // end, without taking it apart into records: a chunk whose lines all end
+    // with that line end already is written as it was read. For a save that
+    // changes nothing but the line ends.
+    void copyLines();
+    // The records after the head lines, counted without keeping them.
+    std::size_t countRecords();
+
     bool nextChunk(std::size_t slot, std::vector<std::string_view>& lines) override;
     std::string_view lineEnd() const override { return lineEnd_; }
     void write(std::string_view bytes) override;
@@ -72,6 +80,10 @@ private:
     std::vector<std::string> head_;  // written before the first chunk
     std::string_view lineEnd_ = "\r\n";
 };
+
+// Whether every line end in `bytes` is `lineEnd` and `bytes` ends with one:
+// then the lines written each with `lineEnd` are these very bytes.
+bool EndsEveryLineWith(std::string_view bytes, std::string_view lineEnd);
 
 // Where a chunk of `size` bytes may be cut: after its last line end that is
 // known to be whole (a CR as the very last byte may be the first half of a CR

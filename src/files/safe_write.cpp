@@ -289,7 +289,8 @@ int renameInto(int fd, std::string& name, const std::string& folder, const std::
     return 0;
 }
 
-constexpr std::size_t kFlushAt = std::size_t(1) << 20;  // bytes gathered for one write
+constexpr std::size_t kFlushAt = std::size_t(1) << 20;        // bytes gathered for one write
+constexpr std::size_t kWriteAsGiven = std::size_t(256) << 10;  // a piece this large is not copied first
 
 }  // namespace
 
@@ -421,14 +422,14 @@ void StagedWrite::open(const std::string& path) {
 void StagedWrite::write(std::string_view bytes) {
     if (!writable())
         return;
-    if (buffer_.size() + bytes.size() > kFlushAt) {
+    if (bytes.size() >= kWriteAsGiven) {
         flushBuffer();
-        if (bytes.size() >= kFlushAt) {  // large pieces go out as they are
-            if (!result_.error)
-                result_.error = writeAll(out_, bytes.data(), bytes.size(), options_.write);
-            return;
-        }
+        if (!result_.error)
+            result_.error = writeAll(out_, bytes.data(), bytes.size(), options_.write);
+        return;
     }
+    if (buffer_.size() + bytes.size() > kFlushAt)
+        flushBuffer();
     if (buffer_.capacity() < kFlushAt)
         buffer_.reserve(kFlushAt);
     buffer_.append(bytes);

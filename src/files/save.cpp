@@ -168,9 +168,14 @@ SaveResult SaveDocument(CsvDocument& doc, const std::string& path, const SaveOpt
     return finish();
 }
 
-std::size_t SaveStreamedRecords(const CsvDocument& doc, RecordSource& source, const SaveOptions& options,
+std::size_t SaveStreamedRecords(const CsvDocument& doc, FileRecordStream& source, const SaveOptions& options,
                                 OperationContext& context) {
     const bool converting = converts(doc);
+    if (!converting) {
+        // The lines of a file hold no line breaks: only their line ends may change.
+        source.copyLines();
+        return 0;
+    }
     const bool cutAtBreaks = options.lineEnd == LineEnd::Mac || options.lineEnd == LineEnd::Dos;
     const std::string_view eol = LineEndBytes(options.lineEnd);
     std::size_t shortRecords = 0;

@@ -13,7 +13,7 @@
 #include "core/document.h"
 #include "core/operation_context.h"
 #include "core/quoting.h"
-#include "core/record_chunks.h"
+#include "files/record_stream.h"
 #include "files/safe_write.h"
 
 namespace rivel {
@@ -65,10 +65,11 @@ SaveResult SaveDocument(CsvDocument& doc, const std::string& path, const SaveOpt
 // A save whose records are not in the document but stream from `source`
 // (rivel-cli): every record goes through the save's own work on one record,
 // the conversion when the separator changes and the cut at line breaks for the
-// MAC and DOS conventions, and out to the source's writer. `source` must end
+// MAC and DOS conventions, and out to the source's writer; without a
+// conversion the file's lines are copied with new line ends. `source` must end
 // its lines with the convention's line end. Returns the number of records the
 // conversion found short (the question is the caller's).
-std::size_t SaveStreamedRecords(const CsvDocument& doc, RecordSource& source, const SaveOptions& options,
+std::size_t SaveStreamedRecords(const CsvDocument& doc, FileRecordStream& source, const SaveOptions& options,
                                 OperationContext& context);
 
 // The write function that stores UTF-8 bytes in `encoding` (the byte-order mark

@@ -41,6 +41,8 @@ struct StreamCase {
 TEST(Streaming, SameBytesAsTheLoadedDocument) {
     const StreamCase cases[] = {
         {"save unchanged", {"save"}},
+        {"save unchanged below head lines", {"save", "--start-row", "3"}},
+        {"save unchanged mac", {"save", "--line-end", "mac"}},
         {"save converting", {"save", "--to-sep", ";"}},
         {"save converting, quoted", {"save", "--to-sep", "tab", "--dq"}},
         {"save unix", {"save", "--line-end", "unix"}},
@@ -81,6 +83,24 @@ TEST(Streaming, SameBytesAsTheLoadedDocument) {
         }
     }
     EXPECT_EQ(readFile(input), kRecords);
+}
+
+// info counts the records as they stream by: the same report as from the loaded file.
+TEST(Streaming, InfoCountsTheRecordsOfTheLoadedFile) {
+    TempDir dir;
+    const std::string input = dir.write("in.csv", kRecords);
+    auto withoutTime = [](std::string out) {
+        const auto at = out.find("loaded in: ");
+        return out.erase(at, out.find('\n', at) - at);
+    };
+    for (const char* startRow : {"1", "2", "9"}) {
+        const auto want = runCli({"info", input, "--start-row", startRow, "--no-stream"});
+        ASSERT_EQ(want.exitCode, 0) << want.err;
+        for (const char* chunk : {"1", "3", "4096"}) {
+            const auto got = runCli({"info", input, "--start-row", startRow, "--chunk-bytes", chunk});
+            EXPECT_EQ(withoutTime(got.out), withoutTime(want.out)) << "start row " << startRow << ", chunks of " << chunk;
+        }
+    }
 }
 
 // Files with a byte-order mark or read in another encoding are decoded by the

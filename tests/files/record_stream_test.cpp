@@ -25,6 +25,21 @@ TEST(LastLineCut, OnlyAfterAWholeLineEnd) {
         EXPECT_EQ(LastLineCut(c.bytes.data(), c.bytes.size(), c.fileEnds), c.want) << "[" << c.bytes << "]";
 }
 
+TEST(EndsEveryLineWith, OnlyWhenTheBytesNeedNoChange) {
+    struct Case {
+        std::string bytes, lineEnd;
+        bool want;
+    };
+    const Case cases[] = {
+        {"", "\r\n", true},         {"a\r\n\r\n", "\r\n", true}, {"a\n", "\r\n", false},
+        {"a\r\nb", "\r\n", false}, {"a\r\r\n", "\r\n", false}, {"a\nb\r\n", "\r\n", false},
+        {"a\nb\n", "\n", true},     {"a\r\n", "\n", false},    {"a\r", "\r", true},
+        {"a\n\r", "\r", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EndsEveryLineWith(c.bytes, c.lineEnd), c.want) << "[" << c.bytes << "] with " << c.lineEnd.size();
+}
+
 // The records of a stream are the lines of the whole file after the head
 // lines, for any chunk size and with the slots reused as the rewrite reuses them.
 TEST(FileRecordStream, LinesAsTheWholeFileHasThem) {

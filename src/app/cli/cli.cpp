@@ -366,7 +366,7 @@ CsvDocument& Invocation::loadForOutput() {
     return load();
 }
 
-CsvDocument& Invocation::openStream() {
+bool Invocation::openInput() {
     prepareDocument();
     const auto started = std::chrono::steady_clock::now();
     // Six chunks are in flight on two cores: 1 MiB chunks keep the whole run near 40 MB.
@@ -376,7 +376,7 @@ CsvDocument& Invocation::openStream() {
     std::vector<std::string> first = stream->firstLines(headCount + 1);
     // A file with a byte-order mark is decoded, or written back with its mark, by the loader and the save.
     if (!first.empty() && DetectByteOrderMark(first.front()).kind != FileEncodingKind::Utf8)
-        return load();
+        return false;
     ReadLines read;
     read.error = stream->error();
     LoadResult r;
@@ -389,7 +389,27 @@ CsvDocument& Invocation::openStream() {
     loadMs_ = MillisecondsSince(started);
     if (r.outcome != LoadOutcome::Loaded)
         loadFailed(input_, startRow_, r);
+    stream->skipLines(headCount);
+    first.resize(doc_.HeadLinesHeld ? headCount : 0);
+    head_ = std::move(first);
+    stream_ = std::move(stream);
+    return true;
+}
 
+std::size_t Invocation::countRecords() {
+    const auto started = std::chrono::steady_clock::now();
+    if (shared_ || flag("--no-stream") || (encoding_ && encoding_->converts()) || !openInput())
+        return load().Records.size();
+    const std::size_t count = stream_->countRecords();
+    if (stream_->error() != 0)
+        throw RunError("Error with loading " + input_ + ": " + std::strerror(stream_->error()));
+    loadMs_ = MillisecondsSince(started);
+    return count;
+}
+
+CsvDocument& Invocation::openStream() {
+    if (!openInput())
+        return load();
     // The output is opened (locked, checked) before any work, as a save checks it first.
     const std::string out = outputPath();
     WriteOptions options;
@@ -403,10 +423,7 @@ CsvDocument& Invocation::openStream() {
     streamOut_ = std::make_unique<StagedWrite>(out, options);
     if (!streamOut_->writable())
         writeFailed(streamOut_->result(), out);
-    stream_ = std::move(stream);
-    stream_->skipLines(headCount);
-    first.resize(doc_.HeadLinesHeld ? headCount : 0);
-    stream_->setOutput(*streamOut_, std::move(first), LineEndBytes(LineEnd::Normal));
+    stream_->setOutput(*streamOut_, std::move(head_), LineEndBytes(LineEnd::Normal));
     SetActiveRecordSource(stream_.get());
     return doc_;
 }
@@ -537,9 +554,14 @@ int run(int argc, char** argv) {
         return 0;
     }
     try {
-        Invocation invocation(it->second, args);
-        const int code = it->second.run(invocation);
-        invocation.flushErrors();
+        auto invocation = std::make_unique<Invocation>(it->second, args);
+        const int code = it->second.run(*invocation);
+        invocation->flushErrors();
+        // The run is over and its output in place: the document's memory goes
+        // back with the process, which is quicker than freeing a loaded file
+        // page by page. A failed run is cleaned up (its temporary output removed).
+        if (code == 0)
+            (void)invocation.release();
         return code;
     } catch (const UsageError& e) {
         std::cerr << "rivel-cli " << it->first << ": " << e.what() << "\n";

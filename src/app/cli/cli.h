@@ -129,6 +129,9 @@ public:
     // writes it to the output's temporary file, and save() puts that in place.
     CsvDocument& loadForOutput();
     bool streaming() const { return stream_ != nullptr; }
+    // The number of records of the input, counted as they stream by when the
+    // file can be read so; the document then holds the head lines and record 0.
+    std::size_t countRecords();
     CsvDocument& document() { return doc_; }
     // How long the load took.
     long long loadMs() const { return loadMs_; }
@@ -157,6 +160,10 @@ private:
 
     void write(CsvDocument& doc, LineEnd lineEnd, const QuoteSettings& quote);
     void prepareDocument();
+    // Reads the head lines and record 0 into the document and keeps the input
+    // open for the records; false (nothing done) when the file must be loaded
+    // whole (a byte-order mark).
+    bool openInput();
     CsvDocument& openStream();
     void saveStream(LineEnd lineEnd);
 
@@ -181,6 +188,7 @@ private:
     Context context_;
     std::unique_ptr<StagedWrite> streamOut_;  // before stream_: the stream writes to it
     std::unique_ptr<FileRecordStream> stream_;
+    std::vector<std::string> head_;  // the head lines, until the output takes them
 };
 
 // A separator as given on the command line: "tab" (or "\t", "_TAB_") is a tab.

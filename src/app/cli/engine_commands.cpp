@@ -23,8 +23,9 @@ std::string separatorName(const std::string& s) {
 }
 
 int info(Invocation& in) {
-    CsvDocument& doc = in.load();
-    std::cout << "records: " << doc.Records.size() << "\n"
+    const std::size_t records = in.countRecords();
+    const CsvDocument& doc = in.document();
+    std::cout << "records: " << records << "\n"
               << "columns: " << doc.ColumnCount << "\n"
               << "separator: " << jsonString(doc.Separator) << " (" << separatorName(doc.Separator) << ")\n"
               << "head lines: " << doc.HeadLines.size() * doc.HeadLinesHeld << "\n"
