@@ -2,12 +2,16 @@
 // Finding the next of a few bytes, 16 bytes at a time where the processor has SSE2.
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace rivel {
+
+// The smallest page the processor maps: memory is readable or not page by page.
+inline constexpr std::size_t kPage = 4096;
 
 // The first position at or after `i` (and before `n`) holding `a`, `b` or `c`,
 // or `n`. Name a byte twice to look for fewer.
@@ -21,6 +25,17 @@ inline std::size_t FindAnyOf(const char* s, std::size_t i, std::size_t n, char a
         const unsigned mask = unsigned(_mm_movemask_epi8(hit));
         if (mask != 0)
             return i + std::size_t(std::countr_zero(mask));
+    }
+    // The last few bytes (most fields are shorter than 16) in one load as well,
+    // when the 16 bytes from s + i lie in one page: that page holds s[i], so it
+    // is readable, and the bytes read past n are masked off. (The C library's
+    // own memchr reads the same way.)
+    if (i < n && (reinterpret_cast<std::uintptr_t>(s + i) & (kPage - 1)) <= kPage - 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)), _mm_cmpeq_epi8(v, vc));
+        const unsigned mask = unsigned(_mm_movemask_epi8(hit)) & ((1u << (n - i)) - 1);
+        return mask != 0 ? i + std::size_t(std::countr_zero(mask)) : n;
     }
 #endif
     while (i < n && s[i] != a && s[i] != b && s[i] != c)
