@@ -18,23 +18,21 @@ inline constexpr std::size_t kPage = 4096;
 inline std::size_t FindAnyOf(const char* s, std::size_t i, std::size_t n, char a, char b, char c) {
 #if defined(__SSE2__)
     const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b), vc = _mm_set1_epi8(c);
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        const __m128i hit =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)), _mm_cmpeq_epi8(v, vc));
-        const unsigned mask = unsigned(_mm_movemask_epi8(hit));
-        if (mask != 0)
+    // A bit for each of the 16 bytes from s + at that is one of the three.
+    auto hits = [&](std::size_t at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at));
+        return unsigned(_mm_movemask_epi8(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)), _mm_cmpeq_epi8(v, vc))));
+    };
+    for (; i + 16 <= n; i += 16)
+        if (const unsigned mask = hits(i))
             return i + std::size_t(std::countr_zero(mask));
-    }
     // The last few bytes (most fields are shorter than 16) in one load as well,
     // when the 16 bytes from s + i lie in one page: that page holds s[i], so it
     // is readable, and the bytes read past n are masked off. (The C library's
     // own memchr reads the same way.)
     if (i < n && (reinterpret_cast<std::uintptr_t>(s + i) & (kPage - 1)) <= kPage - 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        const __m128i hit =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)), _mm_cmpeq_epi8(v, vc));
-        const unsigned mask = unsigned(_mm_movemask_epi8(hit)) & ((1u << (n - i)) - 1);
+        const unsigned mask = hits(i) & ((1u << (n - i)) - 1);
         return mask != 0 ? i + std::size_t(std::countr_zero(mask)) : n;
     }
 #endif
