@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "core/encoding.h"
@@ -354,6 +356,31 @@ std::vector<std::string> UnmappableCharacters(std::string_view utf8, const FileE
         i += ch.length;
     }
     return found;
+}
+
+bool IsValidUtf8(std::string_view text) {
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+        // Eight ASCII bytes at a time: the common case of most files.
+        if (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + i, 8);
+            if ((word & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const Utf8Char ch = nextChar(text.substr(i));
+        if (ch.stray || (ch.c >= 0xD800 && ch.c <= 0xDFFF))
+            return false;
+        i += ch.length;
+    }
+    return true;
 }
 
 }  // namespace rivel

@@ -72,4 +72,7 @@ private:
 // byte as itself). Empty for the Unicode forms unless the text holds stray bytes.
 std::vector<std::string> UnmappableCharacters(std::string_view utf8, const FileEncoding& encoding);
 
+// Whether `text` is well-formed UTF-8 (no stray byte, no overlong form, no surrogate).
+bool IsValidUtf8(std::string_view text);
+
 }  // namespace rivel

@@ -5,6 +5,9 @@
 #include <QStandardPaths>
 
 #include <QFileDialog>
+#include <QLabel>
+#include <QGridLayout>
+#include <QComboBox>
 #include <QFileInfo>
 
 #include "files/dialog_memory.h"
@@ -49,7 +52,7 @@ namespace {
 // The dialog for one file, or with `several` for any number of existing ones.
 QStringList runDialog(QWidget* parent, bool save, bool several, const QString& title, const QString& initial,
                       int filterIndex, int* chosenFilter, const FileDialogHook& hook, const QString& defaultSuffix,
-                      const QString& filters) {
+                      const QString& filters, FileDialogChoice* choice) {
     *chosenFilter = filterIndex;
     if (hook) {
         // The hook stands in for the dialog, and so for its default suffix.
@@ -71,15 +74,33 @@ QStringList runDialog(QWidget* parent, bool save, bool several, const QString& t
     const QStringList names = filterText.split(QStringLiteral(";;"));
     if (filterIndex >= 1 && filterIndex <= names.size())  // remembered 1-based
         dialog.selectNameFilter(names[filterIndex - 1]);
+    QComboBox* choiceBox = nullptr;
+    if (choice) {
+        // The dialog's own widgets lie in a grid: the choice takes a row below the file types.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+            choiceBox = new QComboBox(&dialog);
+            choiceBox->addItems(choice->items);
+            choiceBox->setCurrentIndex(choice->index);
+            auto* label = new QLabel(choice->label, &dialog);
+            label->setBuddy(choiceBox);
+            const int row = grid->rowCount();
+            grid->addWidget(label, row, 0);
+            grid->addWidget(choiceBox, row, 1);
+        }
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
+    if (choiceBox)
+        choice->index = choiceBox->currentIndex();
     *chosenFilter = int(names.indexOf(dialog.selectedNameFilter())) + 1;
     return dialog.selectedFiles();
 }
 
 QStringList runRememberedDialog(QWidget* parent, IniFile& ini, bool save, bool several, const QString& title,
                                 const DialogMemoryKeys& keys, const QString& fallbackFolder,
-                                const FileDialogHook& hook, const QString& defaultSuffix, const QString& filters) {
+                                const FileDialogHook& hook, const QString& defaultSuffix, const QString& filters,
+                                FileDialogChoice* choice) {
     ini.refresh();
     QString folder = QString::fromStdString(ReadRemembered(ini, keys.folder));
     const QString name = QString::fromStdString(ReadRemembered(ini, keys.name));
@@ -88,7 +109,7 @@ QStringList runRememberedDialog(QWidget* parent, IniFile& ini, bool save, bool s
         folder = fallbackFolder;
     int chosenFilter = filter;
     const QStringList paths = runDialog(parent, save, several, title, folder + name, filter, &chosenFilter, hook,
-                                        defaultSuffix, filters);
+                                        defaultSuffix, filters, choice);
     if (!paths.isEmpty())
         rememberFileDialog(ini, paths.front(), chosenFilter, keys);
     return paths;
@@ -98,9 +119,9 @@ QStringList runRememberedDialog(QWidget* parent, IniFile& ini, bool save, bool s
 
 QString runFileDialog(QWidget* parent, bool save, const QString& title, const QString& initial, int filterIndex,
                       int* chosenFilter, const FileDialogHook& hook, const QString& defaultSuffix,
-                      const QString& filters) {
+                      const QString& filters, FileDialogChoice* choice) {
     const QStringList paths =
-        runDialog(parent, save, false, title, initial, filterIndex, chosenFilter, hook, defaultSuffix, filters);
+        runDialog(parent, save, false, title, initial, filterIndex, chosenFilter, hook, defaultSuffix, filters, choice);
     return paths.isEmpty() ? QString() : paths.front();
 }
 
@@ -126,16 +147,16 @@ QString userStartFolder(const std::string& documentPath) {
 QString runRememberedFileDialog(QWidget* parent, IniFile& ini, bool save, const QString& title,
                                 const DialogMemoryKeys& keys, const QString& fallbackFolder,
                                 const FileDialogHook& hook, const QString& defaultSuffix,
-                                const QString& filters) {
-    const QStringList paths =
-        runRememberedDialog(parent, ini, save, false, title, keys, fallbackFolder, hook, defaultSuffix, filters);
+                                const QString& filters, FileDialogChoice* choice) {
+    const QStringList paths = runRememberedDialog(parent, ini, save, false, title, keys, fallbackFolder, hook,
+                                                  defaultSuffix, filters, choice);
     return paths.isEmpty() ? QString() : paths.front();
 }
 
 QStringList runRememberedFilesDialog(QWidget* parent, IniFile& ini, const QString& title,
                                      const DialogMemoryKeys& keys, const QString& fallbackFolder,
                                      const FileDialogHook& hook) {
-    return runRememberedDialog(parent, ini, false, true, title, keys, fallbackFolder, hook, {}, {});
+    return runRememberedDialog(parent, ini, false, true, title, keys, fallbackFolder, hook, {}, {}, nullptr);
 }
 
 }  // namespace rivel::ui

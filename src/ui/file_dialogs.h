@@ -34,15 +34,23 @@ void setFileDialogFilters(const std::string& filterString);
 // As the dialogs show them: "CSV Text Files (*.csv *.txt);;...".
 QString fileDialogFilters();
 
+// One more choice a dialog offers below the file types (the encoding of a save):
+// a caption, the items and the chosen one, which the dialog updates on OK.
+struct FileDialogChoice {
+    QString label;
+    QStringList items;
+    int index = 0;
+};
+
 // A file dialog with the program's filters, a detailed file list and the label
 // "my filter NOW": `save` asks for a name to write (`defaultSuffix` added to a
 // name without one), otherwise for an existing file. `filterIndex` is the
 // remembered filter, counted from 1; the chosen one goes to *chosenFilter. A
-// hook, when set, answers in its place. `filters` ("Text File (*.txt);;All Files (*)")
-// replaces the program's list when given. "" for Cancel.
+// hook, when set, answers in its place (and leaves `choice` as it is). `filters`
+// ("Text File (*.txt);;All Files (*)") replaces the program's list when given. "" for Cancel.
 QString runFileDialog(QWidget* parent, bool save, const QString& title, const QString& initial, int filterIndex,
                       int* chosenFilter, const FileDialogHook& hook, const QString& defaultSuffix = "csv",
-                      const QString& filters = {});
+                      const QString& filters = {}, FileDialogChoice* choice = nullptr);
 
 // Remembers the chosen `path` and `filterIndex` under `keys` and saves `ini`
 // (read again first, so what others wrote meanwhile stays).
@@ -59,7 +67,7 @@ QString userStartFolder(const std::string& documentPath);
 QString runRememberedFileDialog(QWidget* parent, IniFile& ini, bool save, const QString& title,
                                 const DialogMemoryKeys& keys, const QString& fallbackFolder,
                                 const FileDialogHook& hook, const QString& defaultSuffix = "csv",
-                                const QString& filters = {});
+                                const QString& filters = {}, FileDialogChoice* choice = nullptr);
 
 // The open dialog with any number of files selectable, and the same memory (of
 // the first chosen file). A hook answers with the files joined by line feeds.

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,17 @@ public:
     FileDialogHook fileDialogHook;
     // The application title: "Rivel", or "Rivel: " and the file (lFilenameVisTaskbar).
     QString applicationTitle() const { return appTitle_; }
+    // Answers the encoding choice of "Save as" in its place (tests): gets the names
+    // offered and the preselected index, returns the chosen index.
+    std::function<int(const QStringList& names, int current)> saveEncodingHook;
+    // Reads the open file again in `encoding` (a code page, or UTF-8) and remembers
+    // the choice for the file in the recent-files list. Browse only; the records
+    // are read again, so a modified document asks to be saved first.
+    void ReopenInEncoding(const FileEncoding& encoding);
+    // The status bar's encoding panel and the offer made for a file that is not
+    // valid UTF-8 ("" when none is shown).
+    QString encodingStatusText() const;
+    QString encodingOfferText() const;
     // The encoding records are shown in.
     QString decode(std::string_view bytes) const;
     std::string encode(const QString& text) const;
@@ -358,6 +370,18 @@ private:
     void showSpecialPaths();
     void chooseFont();
     void applyCharSet(int index);
+    // main_form_encoding.cpp
+    void createEncodingPanel();
+    // The grid shows records in UTF-8 when the file was decoded to it, else in the character set.
+    void applyDisplayEncoding();
+    void updateEncodingPanel();
+    // After a load: a file that is not valid UTF-8, shown as UTF-8, gets the offer of a code page.
+    void offerCodePageIfInvalid();
+    // The encoding remembered for `path`, if any.
+    std::optional<FileEncoding> rememberedEncoding(const QString& path) const;
+    // Save as: the encoding to write in (the file's own by default), asked with the
+    // file name; false when the user cancelled over characters the encoding cannot hold.
+    bool confirmSaveEncoding(const FileEncoding& target);
     void applyGridLook();
     void showHelp();
     // main_form_file.cpp
@@ -368,7 +392,8 @@ private:
     bool saveTo(const std::string& path, LineEnd lineEnd, bool force = false);
     bool saveRefused(SaveOutcome outcome, const std::string& path, LineEnd lineEnd);
     // The open or save dialog with its memory (or the test's hook); "" for Cancel.
-    QString chooseRememberedFile(bool save, const QString& title, const DialogMemoryKeys& keys);
+    QString chooseRememberedFile(bool save, const QString& title, const DialogMemoryKeys& keys,
+                                 FileDialogChoice* choice = nullptr);
     void startRowChanged(int value);
     void useFirstRowClicked();
     void separatorButtonClicked();
@@ -414,6 +439,8 @@ private:
     QLabel* statePanel_ = nullptr;
     QProgressBar* busyBar_ = nullptr;
     QLabel* separatorPanel_ = nullptr;
+    QToolButton* encodingPanel_ = nullptr;
+    QPushButton* encodingOffer_ = nullptr;
     QLabel* portablePanel_ = nullptr;
     QStackedWidget* panel5_ = nullptr;
     QLabel* textPanel_ = nullptr;

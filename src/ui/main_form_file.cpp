@@ -1,6 +1,8 @@
 // The file commands of the main window: open, load, save, save as and the
 // line-end variants, refresh, close, dropped files, the separator group, the
 // start row, the clipboard copy of the whole file and the column sizing.
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -23,6 +25,8 @@
 #include "ui/file_dialogs.h"
 #include "ui/main_form.h"
 #include "ui/message_boxes.h"
+#include "ui/recent_files_list.h"
+#include "ui/record_commands.h"
 #include "ui/ui_context.h"
 
 namespace rivel::ui {
@@ -60,13 +64,14 @@ void MainForm::openCommand() {
     OpenFile(path);
 }
 
-QString MainForm::chooseRememberedFile(bool save, const QString& title, const DialogMemoryKeys& keys) {
+QString MainForm::chooseRememberedFile(bool save, const QString& title, const DialogMemoryKeys& keys,
+                                       FileDialogChoice* choice) {
     IniFile ini(iniFile_);
     QString suffix = QString::fromStdString(settings_.cRunExtension);
     if (suffix.startsWith('.'))
         suffix.remove(0, 1);
     return runRememberedFileDialog(this, ini, save, title, keys, userStartFolder(doc_.FileName),
-                                   fileDialogHook, suffix);
+                                   fileDialogHook, suffix, {}, choice);
 }
 
 void MainForm::OpenFile(const QString& path) {
@@ -91,7 +96,8 @@ void MainForm::OpenFile(const QString& path) {
 LoadOutcome MainForm::LoadFile(const QString& path, bool detect) {
     SetTimeText(QString());
     BeginHourglass();
-    const LoadResult result = rivel::LoadFile(doc_, path.toStdString(), detect && settings_.lDetectSep);
+    const LoadResult result =
+        rivel::LoadFile(doc_, path.toStdString(), detect && settings_.lDetectSep, rememberedEncoding(path));
     EndHourglass();
     switch (result.outcome) {
     case LoadOutcome::Failed:
@@ -209,15 +215,37 @@ void MainForm::SaveCommand() {
 void MainForm::SaveAsCommand(LineEnd lineEnd) {
     if (state_ != TUiState::Browse)
         return;
-    const QString path =
-        chooseRememberedFile(true, QStringLiteral("save CSV file as ..."), kSaveDialogKeys);
+    // The encoding to write in, the file's own first. Records shown in a code page of
+    // the character set are that code page's bytes: they are written as they are.
+    const bool recordsAreUtf8 = doc_.SourceEncoding.converts() || grid_->csvModel()->encoding().codePage() == 65001;
+    std::vector<FileEncoding> encodings{doc_.SourceEncoding};
+    for (const FileEncoding& e : SaveEncodings())
+        if (e != doc_.SourceEncoding)
+            encodings.push_back(e);
+    FileDialogChoice encodingChoice{QStringLiteral("Encoding:"), {}, 0};
+    for (const FileEncoding& e : encodings)
+        encodingChoice.items << QString::fromStdString(EncodingName(e));
+    const QString path = chooseRememberedFile(true, QStringLiteral("save CSV file as ..."), kSaveDialogKeys,
+                                              recordsAreUtf8 ? &encodingChoice : nullptr);
     if (path.isEmpty())
+        return;
+    if (recordsAreUtf8 && fileDialogHook && saveEncodingHook)
+        encodingChoice.index = std::clamp(saveEncodingHook(encodingChoice.items, 0), 0, int(encodings.size()) - 1);
+    const FileEncoding target = encodings[std::size_t(encodingChoice.index)];
+    if (!confirmSaveEncoding(target))
         return;
     SetUiState(TUiState::Working);
     for (auto& hook : addRecentFile)
         hook(path);
-    saveTo(path.toStdString(), lineEnd);
+    const FileEncoding before = doc_.SourceEncoding;
+    doc_.SourceEncoding = target;
+    if (!saveTo(path.toStdString(), lineEnd))
+        doc_.SourceEncoding = before;
+    else if (records_)  // a code page is not told by the file itself: it is remembered for it
+        records_->mru().setFileEncoding(
+            path, target.kind == FileEncodingKind::CodePage ? QString::fromStdString(EncodingName(target)) : QString());
     SetUiState(TUiState::Browse);
+    updateEncodingPanel();
 }
 
 bool MainForm::saveTo(const std::string& path, LineEnd lineEnd, bool force) {

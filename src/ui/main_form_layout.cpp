@@ -440,9 +440,11 @@ void MainForm::createStatusBar() {
     gauge_->setMaximumHeight(16);
     panel5_->addWidget(textPanel_);
     panel5_->addWidget(gauge_);
+    createEncodingPanel();
     for (QWidget* w : {static_cast<QWidget*>(glyph_), static_cast<QWidget*>(statePanel_),
                        static_cast<QWidget*>(busyBar_), static_cast<QWidget*>(separatorPanel_),
-                       static_cast<QWidget*>(portablePanel_)})
+                       static_cast<QWidget*>(encodingPanel_), static_cast<QWidget*>(portablePanel_),
+                       static_cast<QWidget*>(encodingOffer_)})
         bar->addWidget(w);
     bar->addWidget(panel5_, 1);
     bar->setContextMenuPolicy(Qt::CustomContextMenu);

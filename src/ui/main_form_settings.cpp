@@ -133,10 +133,8 @@ void MainForm::ResetColumnWidths() {
 
 void MainForm::applyCharSet(int index) {
     settings_.charset = index;
-    const int charset = charSetValue(charSetBox_->itemText(index));
-    grid_->csvModel()->setEncoding(Encoding::forCharset(settings_.lCharSet, charset));
-    grid_->csvModel()->rowsChanged();
-    emit grid_->csvModel()->headerDataChanged(Qt::Horizontal, 0, std::max(0, int(doc_.ColumnCount) - 1));
+    applyDisplayEncoding();
+    updateEncodingPanel();
 }
 
 QString MainForm::decode(std::string_view bytes) const { return grid_->csvModel()->decode(bytes); }

@@ -99,6 +99,16 @@ bool TrvlMRU::RemoveFile(const QString& fileName) {
     return true;
 }
 
+void TrvlMRU::setFileEncoding(const QString& fileName, const QString& encoding) {
+    if (!files_.contains(fileName) || encodings_.value(fileName) == encoding)
+        return;
+    if (encoding.isEmpty())
+        encodings_.remove(fileName);
+    else
+        encodings_.insert(fileName, encoding);
+    SaveLists();
+}
+
 bool TrvlMRU::confirmRemoveAll() {
     return MessageBoxes::confirm(dialogParent, MessageText) == QMessageBox::Yes;
 }
@@ -132,6 +142,8 @@ void TrvlMRU::RemoveObsoleteFolders() {
 }
 
 void TrvlMRU::changed() {
+    for (auto it = encodings_.begin(); it != encodings_.end();)  // files that left the list
+        it = files_.contains(it.key()) ? std::next(it) : encodings_.erase(it);
     SaveLists();
     RebuildMenus();
 }
@@ -149,6 +161,12 @@ void TrvlMRU::LoadLists() {
     showFullPath_ = ini_->readBool(section, "wpath", false);
     readList(files_, "Count", "F");
     readList(folders_, "CountFo", "Fo");
+    encodings_.clear();
+    for (qsizetype i = 0; i < files_.size(); ++i) {
+        const std::string encoding = ini_->readString(section, "E" + std::to_string(i));
+        if (!encoding.empty())
+            encodings_.insert(files_[i], QString::fromStdString(encoding));
+    }
     RebuildMenus();
 }
 
@@ -161,8 +179,12 @@ void TrvlMRU::SaveLists() {
     if (!files_.isEmpty()) {
         ini_->writeBool(section, "wpath", showFullPath_);
         ini_->writeInteger(section, "Count", int(files_.size()));
-        for (qsizetype i = 0; i < files_.size(); ++i)
+        for (qsizetype i = 0; i < files_.size(); ++i) {
             ini_->writeString(section, "F" + std::to_string(i), files_[i].toStdString());
+            const QString encoding = encodings_.value(files_[i]);
+            if (!encoding.isEmpty())
+                ini_->writeString(section, "E" + std::to_string(i), encoding.toStdString());
+        }
     }
     if (!folders_.isEmpty()) {
         ini_->writeInteger(section, "CountFo", int(folders_.size()));

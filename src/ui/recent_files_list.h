@@ -5,9 +5,11 @@
 // Settings layout (the section is erased and rewritten whole at every change):
 //   wpath=1/0, Count=n, F0..F(n-1)   only while the file list is not empty
 //   CountFo=m, Fo0..Fo(m-1)          only while the folder list is not empty
+//   E0..E(n-1)                       the encoding a listed file is read in, when one was chosen
 //
 // Entries compare exactly: paths on this system are case-sensitive, so
 // /data/a.csv and /data/A.csv are two files and keep two entries.
+#include <QHash>
 #include <QIcon>
 #include <QObject>
 #include <QString>
@@ -73,6 +75,11 @@ public:
     void RemoveObsoleteFiles();
     void RemoveObsoleteFolders();
 
+    // The encoding the user chose to read a listed file in ("windows-1252"), or "" when
+    // none was chosen. Setting one for a file not in the list does nothing; "" forgets it.
+    QString fileEncoding(const QString& fileName) const { return encodings_.value(fileName); }
+    void setFileEncoding(const QString& fileName, const QString& encoding);
+
     void LoadLists();
     void SaveLists();
     void RebuildMenus();
@@ -96,6 +103,7 @@ private:
     QMenu* folderMenu_ = nullptr;
     QStringList files_;
     QStringList folders_;
+    QHash<QString, QString> encodings_;  // only for files in files_
 };
 
 }  // namespace rivel::ui

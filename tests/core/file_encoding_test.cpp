@@ -107,5 +107,24 @@ TEST(FileEncoding, Names) {
         EXPECT_EQ(EncodingFromName(EncodingName(e)), e) << EncodingName(e);
 }
 
+TEST(FileEncoding, Utf8Validity) {
+    struct Case {
+        std::string_view text;
+        bool valid;
+    } cases[] = {
+        {"", true},
+        {"plain ascii, longer than eight bytes", true},
+        {"caf\xC3\xA9 and \xE2\x82\xAC and \xF0\x9F\x98\x80", true},
+        {"caf\xE9", false},                           // Latin-1 é
+        {"0123456789abcdef\xE9", false},              // after the eight-byte steps
+        {"\xC0\xAF", false},                          // overlong "/"
+        {"\xED\xA0\x80", false},                      // a surrogate's three-byte form
+        {"\xE2\x82", false},                          // cut at the end
+        {"\xF4\x90\x80\x80", false},                  // above U+10FFFF
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsValidUtf8(c.text), c.valid) << c.text;
+}
+
 }  // namespace
 }  // namespace rivel

@@ -20,6 +20,7 @@
 #include "ui/history_combo_box.h"
 #include "ui/jump_commands.h"
 #include "ui/main_form.h"
+#include "ui/text_form.h"
 #include "ui/message_boxes.h"
 #include "ui/pages/filter_dups_page.h"
 #include "ui/pages/row_pages.h"
@@ -195,7 +196,10 @@ private slots:
         QCOMPARE(records(*form), (QStringList{"a,1", "b,2"}));
         QCOMPARE(WindowEnv::read(env->file("duplicates.csv")), QByteArray("A,1\r\n"));
         QCOMPARE(page.EllipsisLabel3->text(), env->file("duplicates.csv"));
-        QCOMPARE(page.duplicatesText(), QString("A,1"));
+        // The text form lists them, captioned with the file, with its "Save Duplicate File" button.
+        QCOMPARE(form->textForm()->text(), QString("A,1"));
+        QCOMPARE(form->textForm()->windowTitle(), env->file("duplicates.csv"));
+        QVERIFY(form->textForm()->duplicatesFlag());
         form->UndoCommand();
         page.BtnRemoveDups->click();
         QVERIFY(QFileInfo::exists(env->file("duplicates_dup1.csv")));

@@ -16,6 +16,7 @@
 #include "ui/file_dialogs.h"
 #include "ui/history_combo_box.h"
 #include "ui/main_form.h"
+#include "ui/text_form.h"
 #include "ui/message_boxes.h"
 #include "ui/pages/column_pickers.h"
 #include "ui/pages/page_parts.h"
@@ -275,7 +276,11 @@ void FilterDupsPage::RemoveDuplicates() {
     QStringList lines;
     for (std::string_view line : r.duplicateLines)
         lines << form_.decode(line);
-    duplicatesText_ = lines.join('\n');
+    // The text form lists this run's duplicates, saved or not; it is shown with the saved file.
+    TextForm* text = form_.textForm();
+    text->clearText();
+    for (const QString& line : lines)
+        text->appendLine(line);
     if (r.stopped)
         MessageBoxes::information(&form_, "Stopped by User");
     else if (r.removed > 0)
@@ -285,10 +290,7 @@ void FilterDupsPage::RemoveDuplicates() {
     if (save && !r.duplicateLines.empty()) {
         if (!WriteDuplicatesFile(path.toStdString(), r.duplicateLines))
             MessageBoxes::error(&form_, "Cannot open file");
-        form_.ClearErrorList();
-        for (const QString& line : lines)
-            form_.AddErrorLine(line);
-        form_.ShowErrorList();
+        form_.textForm()->showDuplicates(path);
     }
 }
 

@@ -52,8 +52,6 @@ public:
     void DeleteFilteredItems();
     void RemoveDuplicates();
     void GetDuplicatesFileName();
-    // The duplicate lines of the last run (what the text form shows).
-    const QString& duplicatesText() const { return duplicatesText_; }
 
 private:
     // A filter control changed: the text goes to the history, the grid repaints.
@@ -63,7 +61,6 @@ private:
     QString duplicatesFolder() const;
 
     MainForm& form_;
-    QString duplicatesText_;
 };
 
 }  // namespace rivel::ui
