@@ -13,8 +13,8 @@ using test::runCli;
 using test::TempDir;
 
 // CR LF, a lone CR, a lone LF, an empty line, quotes (doubled, holding the
-// separator, left open), spaces to trim, short and long records, a last line
-// without its line end.
+// separator, left open), spaces to trim, short and long records, leading zeros,
+// a date, signs, a last line without its line end.
 const std::string kRecords =
     "id,name,\"note\"\r\n"
     "1, a ,\"x,y\"\r"
@@ -24,6 +24,7 @@ const std::string kRecords =
     "4,\"open,5\r"
     "\"\",\"\r\n"
     "6,7.5kg,-8\r\n"
+    "0012,2026-03-05,+7\r\n"
     "7,\"a;b\",c";
 
 // The error list and messages, without edit-column's time line.
@@ -61,6 +62,19 @@ TEST(Streaming, SameBytesAsTheLoadedDocument) {
         {"split at pos", {"split-at-pos", "--column", "3", "--pos", "1"}},
         {"split at numeric", {"split-at-numeric", "--column", "2", "--after", "--signs"}},
         {"split at text", {"split-at-text", "--column", "2", "--text", "a", "--start-row", "2"}},
+        {"prefix", {"prefix", "--column", "2", "--value", "p", "--captions"}},
+        {"suffix", {"suffix", "--column", "3", "--value", "s,", "--show-errors"}},
+        {"prefix and suffix", {"prefix-suffix", "--column", "1", "--prefix", "<", "--suffix", ">"}},
+        {"insert chars", {"insert-chars", "--column", "2", "--value", "_", "--pos", "2"}},
+        {"move sign", {"move-sign", "--column", "3", "--spaces", "1"}},
+        {"trim", {"trim", "--side", "leading"}},
+        {"proper", {"proper", "--case", "words", "--columns", "2,3"}},
+        {"delete chars", {"delete-chars", "--last", "1"}},
+        {"delete zeros", {"delete-zeros"}},
+        {"add zeros", {"add-zeros", "--width", "4", "--columns", "1"}},
+        {"replace", {"replace", "--search", "a", "--replace", "b"}},
+        {"oem to ansi", {"oem-to-ansi"}},
+        {"change date", {"change-date", "--columns", "2", "--pattern", "dd.mm.yy", "--order", "ymd"}},
     };
     TempDir dir;
     const std::string input = dir.write("in.csv", kRecords);

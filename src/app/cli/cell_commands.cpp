@@ -94,13 +94,16 @@ int fieldWidth(Invocation& in) {
     return 0;
 }
 
+// The rewrites run on each record by itself; with --rows the listed rows are read from the loaded file.
+const auto kStreamsWithoutRows = [](const Invocation& in) { return !in.value("--rows"); };
+
 const CommandRegistration registrations[] = {
     CommandRegistration{{"prefix", "put a text in front of one column's values", "FILE --column C --value TEXT -o OUT",
                          {kColumn, {"--value", "TEXT", "text to put in front"}, kRows},
-                         rewrite([](Invocation& in, CsvDocument& doc) { return prefixOrSuffix(in, doc, true); })}},
+                         rewrite([](Invocation& in, CsvDocument& doc) { return prefixOrSuffix(in, doc, true); }), true, 0, kStreamsWithoutRows}},
     CommandRegistration{{"suffix", "put a text behind one column's values", "FILE --column C --value TEXT -o OUT",
                          {kColumn, {"--value", "TEXT", "text to put behind"}, kRows},
-                         rewrite([](Invocation& in, CsvDocument& doc) { return prefixOrSuffix(in, doc, false); })}},
+                         rewrite([](Invocation& in, CsvDocument& doc) { return prefixOrSuffix(in, doc, false); }), true, 0, kStreamsWithoutRows}},
     CommandRegistration{{"prefix-suffix", "put texts in front of and behind one column's values",
                          "FILE --column C --prefix TEXT --suffix TEXT -o OUT",
                          {kColumn, {"--prefix", "TEXT", "text in front"}, {"--suffix", "TEXT", "text behind"}, kRows},
@@ -108,7 +111,7 @@ const CommandRegistration registrations[] = {
                              return AddPrefixAndSuffix(doc, oneColumn(in), in.value("--prefix", ""),
                                                        in.value("--suffix", ""), ConsumingRows(selectedRows(in)),
                                                        in.quote(), in.context());
-                         })}},
+                         }), true, 0, kStreamsWithoutRows}},
     CommandRegistration{{"insert-chars", "insert a text at a character position of one column",
                          "FILE --column C --value TEXT [--pos N] -o OUT",
                          {kColumn, {"--value", "TEXT", "text to insert"},
@@ -117,7 +120,7 @@ const CommandRegistration registrations[] = {
                              return InsertChars(doc, oneColumn(in), in.value("--value", ""),
                                                 count(in, "--pos", 1, 1, 100000000), ConsumingRows(selectedRows(in)),
                                                 encodingOption(in), in.quote(), in.context());
-                         })}},
+                         }), true, 0, kStreamsWithoutRows}},
     CommandRegistration{{"move-sign", "move a leading + or - to the back (or a trailing one to the front)",
                          "FILE --column C -o OUT",
                          {kColumn, {"--spaces", "N", "spaces put between number and sign (default 0)"},
@@ -126,12 +129,12 @@ const CommandRegistration registrations[] = {
                              return MoveSign(doc, oneColumn(in),
                                              in.flag("--back-to-front") ? SignMove::BackToFront : SignMove::FrontToBack,
                                              count(in, "--spaces", 0, 0, 10000), in.quote(), in.context());
-                         })}},
+                         }), true, 0, kStreamsWithoutRows}},
     CommandRegistration{{"trim", "remove spaces and control characters around every field", "FILE -o OUT",
                          {{"--side", "SIDE", "leading, trailing or both (default both)"}},
                          rewrite([](Invocation& in, CsvDocument& doc) {
                              return RemoveSpaces(doc, trimSide(in), in.quote(), in.context());
-                         })}},
+                         }), true, 0, kStreamsWithoutRows}},
     CommandRegistration{{"proper", "change the letter case of fields", "FILE [--case CASE] -o OUT",
                          {{"--case", "CASE", "lower, upper, sentences or words (default lower)"},
                           {"--delimiters", "CHARS", "characters after which words begin (default space and \")"},
@@ -145,7 +148,7 @@ const CommandRegistration registrations[] = {
                                  options.rows =
                                      RowScope::selectedRows(in.numberList("--rows"), RowScope::Walk::Collecting);
                              return ProperStrings(doc, options, encodingOption(in), in.quote(), in.context());
-                         })}},
+                         }), true, 0, kStreamsWithoutRows}},
     CommandRegistration{{"delete-chars", "delete the first or last N characters of fields",
                          "FILE (--first N | --last N) -o OUT",
                          {{"--first", "N", "delete the first N characters"},
@@ -158,17 +161,17 @@ const CommandRegistration registrations[] = {
                              return DeleteCharacters(doc, columnScopeOption(in), last ? CutEnd::Last : CutEnd::First,
                                                      count(in, option, 1, 1, 100000000), encodingOption(in), in.quote(),
                                                      in.context());
-                         })}},
+                         }), true, 0, kStreamsWithoutRows}},
     CommandRegistration{{"delete-zeros", "delete the leading zeros of fields", "FILE -o OUT", {kColumns},
                          rewrite([](Invocation& in, CsvDocument& doc) {
                              return DeleteLeadingZerosIn(doc, columnScopeOption(in), in.quote(), in.context());
-                         })}},
+                         }), true, 0, kStreamsWithoutRows}},
     CommandRegistration{{"add-zeros", "put zeros in front of fields shorter than a width", "FILE --width N -o OUT",
                          {{"--width", "N", "new field width in characters"}, kColumns, kCodePage},
                          rewrite([](Invocation& in, CsvDocument& doc) {
                              return AddLeadingZerosIn(doc, columnScopeOption(in), count(in, "--width", 1, 1, 100000000),
                                                       encodingOption(in), in.quote(), in.context());
-                         })}},
+                         }), true, 0, kStreamsWithoutRows}},
     CommandRegistration{{"field-width", "print the longest length of the one listed column", "FILE --columns C",
                          {kColumns, kCodePage}, fieldWidth}},
     CommandRegistration{{"replace", "replace a text everywhere in the records",
@@ -179,11 +182,11 @@ const CommandRegistration registrations[] = {
                          rewrite([](Invocation& in, CsvDocument& doc) {
                              return GlobalReplace(doc, in.value("--search", ""), in.value("--replace", ""),
                                                   in.flag("--case-sensitive"), encodingOption(in), in.context());
-                         })}},
+                         }), true, 0, kStreamsWithoutRows}},
     CommandRegistration{{"oem-to-ansi", "recode the records from CP850 to Windows-1252", "FILE -o OUT", {},
-                         rewrite([](Invocation& in, CsvDocument& doc) { return ConvertOemToAnsi(doc, in.context()); })}},
+                         rewrite([](Invocation& in, CsvDocument& doc) { return ConvertOemToAnsi(doc, in.context()); }), true, 0, kStreamsWithoutRows}},
     CommandRegistration{{"ansi-to-oem", "recode the records from Windows-1252 to CP850", "FILE -o OUT", {},
-                         rewrite([](Invocation& in, CsvDocument& doc) { return ConvertAnsiToOem(doc, in.context()); })}},
+                         rewrite([](Invocation& in, CsvDocument& doc) { return ConvertAnsiToOem(doc, in.context()); }), true, 0, kStreamsWithoutRows}},
 };
 
 }  // namespace

@@ -58,7 +58,7 @@ const CommandRegistration registration{
       {"--columns", "LIST", "only these columns, leaving out the caption row with --captions; default every field"},
       {"--today", "YYYY-MM-DD", "the current date (for dates without a year and two-digit years)"},
       {"--locale", "NAME", "month and day names of this system locale (default English)"}},
-     changeDate}};
+     changeDate, true, 0, [](const Invocation&) { return true; }}};
 
 }  // namespace
 
