@@ -128,7 +128,6 @@ public:
     // 0 only; its rewrite then reads every record from the input in chunks and
     // writes it to the output's temporary file, and save() puts that in place.
     CsvDocument& loadForOutput();
-    bool streaming() const { return stream_ != nullptr; }
     // The number of records of the input, counted as they stream by when the
     // file can be read so; the document then holds the head lines and record 0.
     std::size_t countRecords();
