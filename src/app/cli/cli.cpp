@@ -354,9 +354,9 @@ CsvDocument& Invocation::load() {
 CsvDocument& Invocation::loadForOutput() {
     const std::string out = outputPath();
     // A script's lines work on one loaded document. A file read in another
-    // encoding is decoded whole by the loader. A file
-    // written over itself is loaded first: what is written is what was read,
-    // even when another program changes it while the save waits for its lock.
+    // encoding is decoded whole by the loader. A file written over itself is
+    // loaded first: what is written is what was read, even when another
+    // program changes it while the save waits for its lock.
     struct stat in {}, target {};
     const bool overItself = ::stat(input_.c_str(), &in) == 0 && ::stat(out.c_str(), &target) == 0 &&
                             in.st_dev == target.st_dev && in.st_ino == target.st_ino;
