@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Loading and saving a UTF-16 file against its UTF-8 twin, in one hyperfine run:
 #
-#   info (the whole load) of the UTF-16 file    against info of the UTF-8 twin
+#   info of the UTF-16 file (loaded whole)      against info of the UTF-8 twin loaded whole
+#                                               (--no-stream) and streamed
 #   save of the UTF-16 file, unchanged          against cp + sync of the same file
 #
 #   bench/encodings.sh FILE [RIVEL_CLI]
@@ -29,7 +30,8 @@ json=$out/result.json
 
 hyperfine --style basic --runs "$runs" --warmup 1 --export-json "$json" \
   --prepare "rm -f '$out'/s.csv '$out'/c.csv; sync" \
-  -n "info utf-8" "'$cli' info '$file'" \
+  -n "info utf-8" "'$cli' info --no-stream '$file'" \
+  -n "info utf-8 streamed" "'$cli' info '$file'" \
   -n "info utf-16" "'$cli' info '$wide'" \
   -n "cp+sync utf-16" "cp '$wide' '$out/c.csv' && sync" \
   -n "save utf-16" "'$cli' save '$wide' --line-end unix -o '$out/s.csv'" \

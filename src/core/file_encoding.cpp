@@ -184,13 +184,39 @@ FileEncoding DetectByteOrderMark(std::string_view head, std::size_t* markLength)
 
 std::string DecodeToUtf8(std::string_view bytes, FileEncodingKind kind) {
     std::string out;
+    AppendDecoded(bytes, kind, out);
+    return out;
+}
+
+void AppendDecoded(std::string_view bytes, FileEncodingKind kind, std::string& out) {
     const auto b = [&](std::size_t i) { return char32_t(static_cast<unsigned char>(bytes[i])); };
     const bool big = kind == FileEncodingKind::Utf16BE || kind == FileEncodingKind::Utf32BE;
     if (kind == FileEncodingKind::Utf16LE || kind == FileEncodingKind::Utf16BE) {
-        out.reserve(bytes.size() / 2 * 3 / 2);
+        out.reserve(out.size() + bytes.size() / 2 * 3 / 2);
         const auto unit = [&](std::size_t i) { return big ? (b(i) << 8) | b(i + 1) : (b(i + 1) << 8) | b(i); };
         std::size_t i = 0;
         for (; i + 1 < bytes.size(); i += 2) {
+            // A run of ASCII units (most of most files) goes out a byte each, in one append.
+            std::size_t end = i;
+            // Four units at a time: each a byte below 0x80 and a zero byte.
+            const std::uint64_t notAscii = big ? 0x80FF80FF80FF80FFull : 0xFF80FF80FF80FF80ull;
+            for (std::uint64_t word; end + 8 <= bytes.size(); end += 8) {
+                std::memcpy(&word, bytes.data() + end, 8);
+                if (word & notAscii)
+                    break;
+            }
+            while (end + 1 < bytes.size() && unit(end) < 0x80)
+                end += 2;
+            if (end > i) {
+                const std::size_t start = out.size();
+                out.resize(start + (end - i) / 2);
+                char* o = out.data() + start;
+                for (std::size_t k = i + (big ? 1 : 0); k < end; k += 2)
+                    *o++ = bytes[k];
+                i = end;
+                if (i + 1 >= bytes.size())
+                    break;
+            }
             char32_t u = unit(i);
             if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
                 const char32_t low = unit(i + 2);
@@ -203,10 +229,10 @@ std::string DecodeToUtf8(std::string_view bytes, FileEncodingKind kind) {
         }
         if (i < bytes.size())
             appendUtf8(kReplacement, out);
-        return out;
+        return;
     }
     if (kind == FileEncodingKind::Utf32LE || kind == FileEncodingKind::Utf32BE) {
-        out.reserve(bytes.size() / 3);
+        out.reserve(out.size() + bytes.size() / 3);
         std::size_t i = 0;
         for (; i + 3 < bytes.size(); i += 4) {
             const char32_t u = big ? (b(i) << 24) | (b(i + 1) << 16) | (b(i + 2) << 8) | b(i + 3)
@@ -215,22 +241,49 @@ std::string DecodeToUtf8(std::string_view bytes, FileEncodingKind kind) {
         }
         if (i < bytes.size())
             appendUtf8(kReplacement, out);
-        return out;
+        return;
     }
-    return std::string(bytes);
+    out.append(bytes);
 }
 
 std::string DecodeToUtf8(std::string_view bytes, const FileEncoding& encoding) {
-    if (encoding.kind != FileEncodingKind::CodePage)
-        return DecodeToUtf8(bytes, encoding.kind);
-    const std::optional<Encoding> page = Encoding::codePage(encoding.codePage);
-    if (!page)
-        return std::string(bytes);
     std::string out;
-    out.reserve(bytes.size() + bytes.size() / 8);
+    AppendDecoded(bytes, encoding, out);
+    return out;
+}
+
+void AppendDecoded(std::string_view bytes, const FileEncoding& encoding, std::string& out) {
+    if (encoding.kind != FileEncodingKind::CodePage)
+        return AppendDecoded(bytes, encoding.kind, out);
+    const std::optional<Encoding> page = Encoding::codePage(encoding.codePage);
+    if (!page) {
+        out.append(bytes);
+        return;
+    }
+    out.reserve(out.size() + bytes.size() + bytes.size() / 8);
     for (char32_t c : page->decode(bytes))
         appendUtf8(c, out);
-    return out;
+}
+
+std::size_t DecodableLength(const FileEncoding& encoding, std::string_view bytes) {
+    using K = FileEncodingKind;
+    switch (encoding.kind) {
+    case K::Utf16LE:
+    case K::Utf16BE: {
+        std::size_t whole = bytes.size() & ~std::size_t(1);
+        if (whole >= 2) {  // a high surrogate waits for its partner
+            const auto b = [&](std::size_t i) { return unsigned(static_cast<unsigned char>(bytes[i])); };
+            const unsigned last = encoding.kind == K::Utf16BE ? (b(whole - 2) << 8) | b(whole - 1)
+                                                               : (b(whole - 1) << 8) | b(whole - 2);
+            if (last >= 0xD800 && last <= 0xDBFF)
+                whole -= 2;
+        }
+        return whole;
+    }
+    case K::Utf32LE:
+    case K::Utf32BE: return bytes.size() & ~std::size_t(3);
+    default: return bytes.size();
+    }
 }
 
 void EncodingWriter::unit(char32_t c, std::string& out) {
@@ -270,6 +323,25 @@ void EncodingWriter::unit(char32_t c, std::string& out) {
     out += bytes;
 }
 
+void EncodingWriter::putAscii(std::string_view ascii, std::string& out) const {
+    using K = FileEncodingKind;
+    std::size_t width = 1;  // bytes a unit
+    if (encoding_.kind == K::Utf16LE || encoding_.kind == K::Utf16BE)
+        width = 2;
+    else if (encoding_.kind == K::Utf32LE || encoding_.kind == K::Utf32BE)
+        width = 4;
+    if (width == 1) {  // UTF-8 and every code page hold ASCII as it is
+        out.append(ascii);
+        return;
+    }
+    const std::size_t start = out.size();
+    out.resize(start + ascii.size() * width, '\0');
+    char* o = out.data() + start;
+    const bool big = encoding_.kind == K::Utf16BE || encoding_.kind == K::Utf32BE;
+    for (std::size_t k = 0; k < ascii.size(); ++k)
+        o[k * width + (big ? width - 1 : 0)] = ascii[k];
+}
+
 void EncodingWriter::put(std::string_view utf8, std::string& out) {
     using K = FileEncodingKind;
     if (!started_) {
@@ -295,6 +367,19 @@ void EncodingWriter::put(std::string_view utf8, std::string& out) {
     }
     std::size_t i = 0;
     while (i < utf8.size()) {
+        if (static_cast<unsigned char>(utf8[i]) < 0x80) {  // a run of ASCII: one unit a byte
+            std::size_t end = i + 1;
+            for (std::uint64_t word; end + 8 <= utf8.size(); end += 8) {
+                std::memcpy(&word, utf8.data() + end, 8);
+                if (word & 0x8080808080808080ull)
+                    break;
+            }
+            while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) < 0x80)
+                ++end;
+            putAscii(utf8.substr(i, end - i), out);
+            i = end;
+            continue;
+        }
         const Utf8Char ch = nextChar(utf8.substr(i));
         if (!ch.complete) {
             carry_.assign(utf8.substr(i));

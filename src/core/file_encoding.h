@@ -47,6 +47,12 @@ std::string DecodeToUtf8(std::string_view bytes, FileEncodingKind kind);
 // The same for any file encoding; a code page's bytes it leaves undefined become
 // the three-byte forms of U+DC80..U+DCFF and are written back as the same bytes.
 std::string DecodeToUtf8(std::string_view bytes, const FileEncoding& encoding);
+// The same, appended to `out`.
+void AppendDecoded(std::string_view bytes, FileEncodingKind kind, std::string& out);
+void AppendDecoded(std::string_view bytes, const FileEncoding& encoding, std::string& out);
+// How many of `bytes`, a piece of a longer text, decode on their own: whole code
+// units, and a UTF-16 high surrogate left for the next piece.
+std::size_t DecodableLength(const FileEncoding& encoding, std::string_view bytes);
 
 // Writes UTF-8 text in a file encoding, piece by piece (a character may be cut
 // between two pieces). The mark of a Unicode form comes first. A character the
@@ -62,6 +68,7 @@ public:
 
 private:
     void unit(char32_t c, std::string& out);
+    void putAscii(std::string_view ascii, std::string& out) const;
     FileEncoding encoding_;
     std::string carry_;
     bool started_ = false;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <cerrno>
 #include <cstdint>
 #include <thread>
@@ -79,23 +80,38 @@ private:
 ReadLines readDecoded(int fd, std::size_t size, std::size_t skip, const FileEncoding& encoding) {
     ReadLines result;
     result.encoding = encoding;
-    std::string raw(size > skip ? size - skip : 0, '\0');
-    std::size_t got = 0;
-    while (got < raw.size()) {
-        const ssize_t n = ::pread(fd, raw.data() + got, raw.size() - got, off_t(skip + got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            result.error = errno;
-            return result;
+    // Read and decoded a slice at a time into one text, reserved for the longest
+    // it can become (untouched reserve costs no memory), so it never moves.
+    const std::size_t raw = size > skip ? size - skip : 0;
+    auto text = std::make_shared<std::string>();
+    text->reserve(encoding.isWide() ? raw / 2 * 3 + 4 : raw * 3 + 4);
+    constexpr std::size_t kSlice = std::size_t(1) << 20;
+    std::string slice(kSlice, '\0');
+    std::size_t kept = 0;  // bytes of the last slice that wait for the next (a cut unit)
+    for (off_t at = off_t(skip);;) {
+        std::size_t got = kept;
+        while (got < slice.size()) {
+            const ssize_t n = ::pread(fd, slice.data() + got, slice.size() - got, at + off_t(got - kept));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                result.error = errno;
+                return result;
+            }
+            if (n == 0)
+                break;  // the end (or the file shrank)
+            got += std::size_t(n);
         }
-        if (n == 0)
-            break;  // the file shrank
-        got += std::size_t(n);
+        at += off_t(got - kept);
+        const bool end = got < slice.size();
+        const std::string_view piece(slice.data(), got);
+        const std::size_t whole = end ? got : DecodableLength(encoding, piece);
+        AppendDecoded(piece.substr(0, whole), encoding, *text);
+        if (end)
+            break;
+        kept = got - whole;
+        std::memmove(slice.data(), slice.data() + whole, kept);
     }
-    raw.resize(got);
-    auto text = std::make_shared<std::string>(DecodeToUtf8(raw, encoding));
-    raw = std::string();
     scanLines(text->data(), text->size(), result.lines.views());
     result.lines.adoptBuffer(std::move(text));
     return result;

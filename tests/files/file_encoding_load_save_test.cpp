@@ -54,6 +54,24 @@ TEST(FileEncodingLoadSave, WideFilesRoundTripAndAnEditChangesOnlyItsCell) {
     }
 }
 
+TEST(FileEncodingLoadSave, ACharacterCutBetweenTwoReadsIsDecodedWhole) {
+    // The file is read a MiB at a time after its mark: a four-byte character whose
+    // units lie on both sides of a read's end, at every position around it.
+    constexpr std::size_t kRead = std::size_t(1) << 20;
+    for (K kind : {K::Utf16LE, K::Utf16BE, K::Utf32LE}) {
+        const std::size_t unit = kind == K::Utf32LE ? 4 : 2;
+        for (std::size_t shift : {0, 1, 2, 3}) {
+            const std::string lead(kRead / unit - 3 + shift, 'a');
+            const std::string text = lead + "\xF0\x9F\x98\x80\xC5\xBC\nlast";
+            test::TempDir dir;
+            const ReadLines read = readLines(dir.write("in.csv", encoded(text, {kind})));
+            ASSERT_EQ(read.lines.size(), 2u);
+            EXPECT_EQ(read.lines[0], lead + "\xF0\x9F\x98\x80\xC5\xBC") << EncodingName({kind}) << " " << shift;
+            EXPECT_EQ(read.lines[1], "last");
+        }
+    }
+}
+
 TEST(FileEncodingLoadSave, CorpusUtf16FilesComeBackApartFromTheLastLineEnd) {
     for (const char* name : {"csvkit__test_utf16_little.csv", "csvkit__test_utf16_big.csv", "gen__utf16le_bom.csv"}) {
         const std::string path = std::string(RIVEL_CORPUS) + "/" + name;
