@@ -11,6 +11,8 @@
 #   dedupe   rivel-cli dedupe (whole line)  awk '!seen[$0]++'
 #   filter   rivel-cli filter --text T      rg -F T (the same lines written)
 #   find     rivel-cli find --text T        grep -c T
+# filter and find stream the file; their --no-stream runs (the whole file loaded
+# first) are timed too. JOBS (default "sort dedupe filter find") picks the jobs.
 # DuckDB is timed too when the duckdb command is installed, or when DUCKDB names
 # a command that runs one SQL statement given as its argument (such as a small
 # script over DuckDB's Node package).
@@ -40,19 +42,30 @@ if [[ -n $sql ]]; then
         -n "duckdb dedupe" "$sql \"COPY (SELECT DISTINCT * FROM $rd) TO '$out/d.csv' (HEADER false)\"")
 fi
 
+jobs=" ${JOBS:-sort dedupe filter find} "
+timed=()
+[[ $jobs == *" sort "* ]] && timed+=(
+  -n "rivel sort" "'$cli' sort --column 3 '$file' -o '$out/r.csv'"
+  -n "gnu sort" "LC_ALL=C sort -t, -k3,3 -s --parallel=$cores -S 50% '$file' > '$out/p.csv'")
+[[ $jobs == *" dedupe "* ]] && timed+=(
+  -n "rivel dedupe" "'$cli' dedupe '$file' -o '$out/r.csv'"
+  -n "awk dedupe" "awk '!seen[\$0]++' '$file' > '$out/p.csv'")
+[[ $jobs == *" filter "* ]] && timed+=(
+  -n "rivel filter" "'$cli' filter --case-sensitive --text '$text' '$file' -o '$out/r.csv'"
+  -n "rivel filter, loaded" "'$cli' filter --no-stream --case-sensitive --text '$text' '$file' -o '$out/r.csv'"
+  -n "rg filter" "rg -F '$text' '$file' > '$out/p.csv'")
+[[ $jobs == *" find "* ]] && timed+=(
+  -n "rivel find" "'$cli' find --case-sensitive --text '$text' '$file' > /dev/null"
+  -n "rivel find, loaded" "'$cli' find --no-stream --case-sensitive --text '$text' '$file' > /dev/null"
+  -n "grep -c" "grep -c -F '$text' '$file' > /dev/null")
+[[ $jobs == *" sort "* || $jobs == *" dedupe "* ]] && timed+=("${duck[@]}")
+
 hyperfine --style basic --runs "$runs" --warmup 1 --export-json "$json" \
   --prepare "rm -f '$out/r.csv' '$out/p.csv' '$out/d.csv'; sync" \
-  -n "rivel sort" "'$cli' sort --column 3 '$file' -o '$out/r.csv'" \
-  -n "gnu sort" "LC_ALL=C sort -t, -k3,3 -s --parallel=$cores -S 50% '$file' > '$out/p.csv'" \
-  -n "rivel dedupe" "'$cli' dedupe '$file' -o '$out/r.csv'" \
-  -n "awk dedupe" "awk '!seen[\$0]++' '$file' > '$out/p.csv'" \
-  -n "rivel filter" "'$cli' filter --case-sensitive --text '$text' '$file' -o '$out/r.csv'" \
-  -n "rg filter" "rg -F '$text' '$file' > '$out/p.csv'" \
-  -n "rivel find" "'$cli' find --case-sensitive --text '$text' '$file' > /dev/null" \
-  -n "grep -c" "grep -c -F '$text' '$file' > /dev/null" \
-  "${duck[@]}" >/dev/null
+  "${timed[@]}" >/dev/null
 
-peak=$( { /usr/bin/time -f %M "$cli" sort --column 3 "$file" -o "$out/r.csv" >/dev/null; } 2>&1 | tail -1)
+peak=0
+[[ $jobs == *" sort "* ]] && peak=$( { /usr/bin/time -f %M "$cli" sort --column 3 "$file" -o "$out/r.csv" >/dev/null; } 2>&1 | tail -1)
 records=$(wc -l < "$file")
 
 python3 - "$json" "$file" "$peak" "$records" <<'PY'
@@ -61,6 +74,8 @@ results = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["result
 size, peak_kb, records = os.path.getsize(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
 print(f"file: {sys.argv[2]} ({size / 1e6:.0f} MB, {records} records)")
 def line(job, ours, *peers):
+    if ours not in results:
+        return
     r = results[ours]
     parts = [f"{job:7} {ours} {r:7.3f} s"]
     for p in peers:
@@ -69,9 +84,11 @@ def line(job, ours, *peers):
     print("   ".join(parts))
 line("sort", "rivel sort", "gnu sort", "duckdb sort")
 line("dedupe", "rivel dedupe", "awk dedupe", "duckdb dedupe")
-line("filter", "rivel filter", "rg filter")
-line("find", "rivel find", "grep -c")
+line("filter", "rivel filter", "rg filter", "rivel filter, loaded")
+line("filter", "rivel filter, loaded", "rg filter")
+line("find", "rivel find", "grep -c", "rivel find, loaded")
+line("find", "rivel find, loaded", "grep -c")
 limit = size + 40 * records
-print(f"peak memory of rivel sort: {peak_kb / 1024:.0f} MiB; file + 40 B a record = {limit / 2**20:.0f} MiB"
+if peak_kb: print(f"peak memory of rivel sort: {peak_kb / 1024:.0f} MiB; file + 40 B a record = {limit / 2**20:.0f} MiB"
       f" (ratio {peak_kb * 1024 / limit:.2f})")
 PY

@@ -22,6 +22,21 @@ bool holds(bool match, bool reverse) { return match != reverse; }
 
 FilterMatch verdict(bool match) { return match ? FilterMatch::Yes : FilterMatch::No; }
 
+// Whether a filtered save writes `line`, record `row` counted from 0; an
+// untestable line is counted and listed instead.
+bool savedLine(std::string_view line, std::size_t row, const FilterOptions& filter, NewCSV& split,
+               std::size_t gridColumns, SaveFilteredResult& result, OperationContext& context) {
+    switch (RecordMatchesFilter(line, filter, split, gridColumns)) {
+    case FilterMatch::Yes: return true;
+    case FilterMatch::No: break;
+    case FilterMatch::Untestable:
+        ++result.untestable;
+        context.addErrorLine(row + 1, line);
+        break;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool ContainsText(std::string_view text, std::string_view find, bool caseSensitive) {
@@ -108,14 +123,8 @@ SaveFilteredResult SaveFilteredItems(const CsvDocument& doc, const std::string& 
     for (std::size_t i = 0; i < n; ++i) {
         context.tick(i, n);  // saving has no Stop: the request is ignored
         const std::string_view line = doc.Records[i];
-        switch (RecordMatchesFilter(line, filter, split, doc.ColumnCount)) {
-        case FilterMatch::Yes: matching.pushView(line); break;
-        case FilterMatch::No: break;
-        case FilterMatch::Untestable:
-            ++result.untestable;
-            context.addErrorLine(i + 1, line);
-            break;
-        }
+        if (savedLine(line, i, filter, split, doc.ColumnCount, result, context))
+            matching.pushView(line);
     }
     const RecordList head = FilterHeaderLines(doc);
     const WriteResult w = writeLinesSafely(path, &head, matching, LineEnd::Normal, backups);
@@ -124,6 +133,35 @@ SaveFilteredResult SaveFilteredItems(const CsvDocument& doc, const std::string& 
     result.error = w.error;
     if (w.ok)
         result.saved = matching.size();
+    return result;
+}
+
+SaveFilteredResult WriteFilteredItems(const CsvDocument& doc, RecordSource& records, StagedWrite& file,
+                                      const FilterOptions& filter, OperationContext& context) {
+    SaveFilteredResult result;
+    context.clearErrorList();
+    NewCSV split;
+    split.setSeparator(doc.Separator);
+    const std::string_view lineEnd = LineEndBytes(LineEnd::Normal);
+    std::string out;
+    for (std::string_view line : FilterHeaderLines(doc)) {
+        out += line;
+        out += lineEnd;
+    }
+    std::vector<std::string_view> lines;
+    std::size_t row = 0;
+    while (records.nextChunk(0, lines)) {
+        for (std::string_view line : lines)
+            if (savedLine(line, row++, filter, split, doc.ColumnCount, result, context)) {
+                out += line;
+                out += lineEnd;
+                ++result.saved;
+            }
+        lines.clear();
+        file.write(out);
+        out.clear();
+    }
+    file.write(out);
     return result;
 }
 

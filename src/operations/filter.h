@@ -13,6 +13,8 @@
 #include "core/document.h"
 #include "core/new_csv.h"
 #include "core/operation_context.h"
+#include "core/record_chunks.h"
+#include "files/safe_write.h"
 
 namespace rivel {
 
@@ -64,6 +66,13 @@ struct SaveFilteredResult {
 // The document is not changed. Saving has no Stop.
 SaveFilteredResult SaveFilteredItems(const CsvDocument& doc, const std::string& path, const FilterOptions& filter,
                                      int backups, OperationContext& context);
+
+// The same with the records read in chunks from `records` (the document holds
+// the head lines and the first record only): the header lines and each chunk's
+// matching lines go to `file` as they are found. The caller finishes and
+// commits `file`; `written` is left false.
+SaveFilteredResult WriteFilteredItems(const CsvDocument& doc, RecordSource& records, StagedWrite& file,
+                                      const FilterOptions& filter, OperationContext& context);
 
 struct DeleteFilteredResult {
     bool stopped = false;        // nothing deleted; the modified flag is as before

@@ -75,6 +75,13 @@ TEST(Streaming, SameBytesAsTheLoadedDocument) {
         {"replace", {"replace", "--search", "a", "--replace", "b"}},
         {"oem to ansi", {"oem-to-ansi"}},
         {"change date", {"change-date", "--columns", "2", "--pattern", "dd.mm.yy", "--order", "ymd"}},
+        {"filter contained", {"filter", "--text", "A"}},
+        {"filter across a quote", {"filter", "--text", "\",", "--case-sensitive"}},
+        {"filter below head lines, captions", {"filter", "--text", "7", "--start-row", "3", "--captions"}},
+        {"filter column, untestable listed", {"filter", "--text", "b", "--column", "2", "--exact", "--show-errors"}},
+        {"filter reverse", {"filter", "--text", "z", "--column", "3", "--reverse", "--show-errors"}},
+        {"filter whole record exact", {"filter", "--text", "7.5KG", "--exact"}},
+        {"filter empty text, reverse", {"filter", "--reverse"}},
     };
     TempDir dir;
     const std::string input = dir.write("in.csv", kRecords);
@@ -113,6 +120,35 @@ TEST(Streaming, InfoCountsTheRecordsOfTheLoadedFile) {
         for (const char* chunk : {"1", "3", "4096"}) {
             const auto got = runCli({"info", input, "--start-row", startRow, "--chunk-bytes", chunk});
             EXPECT_EQ(withoutTime(got.out), withoutTime(want.out)) << "start row " << startRow << ", chunks of " << chunk;
+        }
+    }
+}
+
+// find prints the row numbers as the records stream by: the same output, messages
+// and exit code as from the loaded file, also when nothing matches.
+TEST(Streaming, FindPrintsTheRowsOfTheLoadedFile) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--text", "a"},
+        {"--text", "\",\"", "--case-sensitive"},
+        {"--text", "4", "--start-row", "2"},
+        {"--text", "A", "--case-sensitive"},
+    };
+    TempDir dir;
+    const std::string input = dir.write("in.csv", kRecords);
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"find", input};
+        args.insert(args.end(), c.begin(), c.end());
+        auto run = [&](std::vector<std::string> extra) {
+            auto all = args;
+            all.insert(all.end(), extra.begin(), extra.end());
+            return runCli(all);
+        };
+        const auto want = run({"--no-stream"});
+        for (const char* chunk : {"1", "2", "3", "5", "13", "4096"}) {
+            const auto got = run({"--chunk-bytes", chunk});
+            EXPECT_EQ(got.exitCode, want.exitCode) << c[1] << ", chunks of " << chunk;
+            EXPECT_EQ(got.out, want.out) << c[1] << ", chunks of " << chunk;
+            EXPECT_EQ(got.err, want.err) << c[1] << ", chunks of " << chunk;
         }
     }
 }
@@ -162,6 +198,16 @@ TEST(Streaming, FailuresLeaveNoOutput) {
     EXPECT_EQ(pastEnd.exitCode, 1);
     const auto refused = runCli({"copy-column", dir.write("f.csv", "a,b\n"), "--from", "1", "--to", "1", "-o", out});
     EXPECT_EQ(refused.exitCode, 1);
+    // A filter that cannot write its output reads the records and lists the untestable ones first, as from the loaded file.
+    const std::vector<std::string> filter = {"filter", dir.file("f.csv"), "--column", "3", "--show-errors", "-o", dir.path()};
+    auto loaded = filter;
+    loaded.push_back("--no-stream");
+    const auto want = runCli(loaded);
+    EXPECT_EQ(want.exitCode, 1);
+    EXPECT_NE(want.err.find("Row 1: a,b"), std::string::npos) << want.err;
+    const auto got = runCli(filter);
+    EXPECT_EQ(got.exitCode, want.exitCode);
+    EXPECT_EQ(got.err, want.err);
     EXPECT_FALSE(std::filesystem::exists(out));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3);  // no temporary file left
 }

@@ -351,19 +351,40 @@ CsvDocument& Invocation::load() {
     return doc_;
 }
 
-CsvDocument& Invocation::loadForOutput() {
-    const std::string out = outputPath();
-    // A script's lines work on one loaded document. A file read in another
-    // encoding is decoded whole by the loader. A file written over itself is
-    // loaded first: what is written is what was read, even when another
-    // program changes it while the save waits for its lock.
+bool Invocation::mayStream() const {
+    // A script's lines work on one loaded document; a file read in another
+    // encoding is decoded whole by the loader.
+    if (shared_ || !command_.streams || flag("--no-stream") || !command_.streams(*this) ||
+        (encoding_ && encoding_->converts()))
+        return false;
+    // A file written over itself is loaded first: what is written is what was
+    // read, even when another program changes it while the save waits for its lock.
+    const auto out = value("-o");
     struct stat in {}, target {};
-    const bool overItself = ::stat(input_.c_str(), &in) == 0 && ::stat(out.c_str(), &target) == 0 &&
-                            in.st_dev == target.st_dev && in.st_ino == target.st_ino;
-    if (!shared_ && command_.streams && !flag("--no-stream") && command_.streams(*this) &&
-        !(encoding_ && encoding_->converts()) && !overItself)
+    return !out || ::stat(input_.c_str(), &in) != 0 || ::stat(out->c_str(), &target) != 0 ||
+           in.st_dev != target.st_dev || in.st_ino != target.st_ino;
+}
+
+CsvDocument& Invocation::loadForOutput() {
+    outputPath();  // a missing -o fails before the work
+    if (mayStream())
         return openStream();
     return load();
+}
+
+FileRecordStream* Invocation::streamInput() {
+    if (mayStream() && openInput())
+        return stream_.get();
+    load();
+    return nullptr;
+}
+
+void Invocation::finishReading(bool nothingWritten) {
+    if (stream_->error() != 0)
+        throw RunError("Error with loading " + input_ + ": " + std::strerror(stream_->error()));
+    if (stream_->changedSinceOpened())
+        throw RunError("Error with loading " + input_ + ": the file was changed while it was read" +
+                       (nothingWritten ? "; nothing written" : ""));
 }
 
 bool Invocation::openInput() {
@@ -443,10 +464,7 @@ void Invocation::saveStream(LineEnd lineEnd) {
     } else if (lineEnd != LineEnd::Normal || doc_.ChosenSeparator != doc_.Separator || doc_.RewriteOnSave) {
         throw std::logic_error("a streamed rewrite cannot be converted again on saving");
     }
-    if (stream_->error() != 0)
-        throw RunError("Error with loading " + input_ + ": " + std::strerror(stream_->error()));
-    if (stream_->changedSinceOpened())
-        throw RunError("Error with loading " + input_ + ": the file was changed while it was read; nothing written");
+    finishReading();
     if (!streamOut_->finish() || !streamOut_->commit())
         writeFailed(streamOut_->result(), out);
     if (shortRecords > 0)

@@ -131,6 +131,14 @@ public:
     // The number of records of the input, counted as they stream by when the
     // file can be read so; the document then holds the head lines and record 0.
     std::size_t countRecords();
+    // When this run may stream: reads the head lines and record 0 into the
+    // document and returns the input, whose records the command then reads in
+    // chunks. Otherwise loads the whole input and returns nullptr.
+    FileRecordStream* streamInput();
+    // The streamed records were read: a RunError when reading failed or the
+    // file was changed meanwhile (what was read may mix old and new bytes).
+    // `nothingWritten`: the output is not committed yet (the message says so).
+    void finishReading(bool nothingWritten = true);
     CsvDocument& document() { return doc_; }
     // How long the load took.
     long long loadMs() const { return loadMs_; }
@@ -159,6 +167,9 @@ private:
 
     void write(CsvDocument& doc, LineEnd lineEnd, const QuoteSettings& quote);
     void prepareDocument();
+    // Whether the command streams on this run: not in a script, not with
+    // --no-stream, not decoding another encoding, not writing over its input.
+    bool mayStream() const;
     // Reads the head lines and record 0 into the document and keeps the input
     // open for the records; false (nothing done) when the file must be loaded
     // whole (a byte-order mark).

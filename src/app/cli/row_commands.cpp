@@ -1,6 +1,7 @@
 // The row commands: filter (write or delete the matching records), the column
 // and whole-line sorts, duplicate and blank-line removal, the global search and
 // the column search's replace, with the window's rules.
+#include <cerrno>
 #include <cstring>
 #include <iostream>
 
@@ -25,6 +26,9 @@ const std::vector<OptionSpec> kFilterOptions = {
     {"--reverse", "", "take the records that do not match"},
 };
 
+// The filter and the search test each record by itself, from the options and record 0.
+const auto kStreams = [](const Invocation&) { return true; };
+
 FilterOptions filterArgument(Invocation& in) {
     FilterOptions f;
     f.on = true;
@@ -37,10 +41,25 @@ FilterOptions filterArgument(Invocation& in) {
     return f;
 }
 
+// The matching records written from chunks read one after another: the same
+// bytes and messages as from the loaded file, without holding it.
+SaveFilteredResult filterStream(Invocation& in, RecordSource& records, const std::string& out) {
+    WriteOptions options;
+    options.backups = in.backups();
+    StagedWrite file(out, options);
+    SaveFilteredResult r = WriteFilteredItems(in.document(), records, file, filterArgument(in), in.context());
+    in.finishReading();
+    r.written = file.finish() && file.commit();
+    r.error = file.result().refusal == WriteRefusal::NotWritable ? EACCES : file.result().error;
+    return r;
+}
+
 int filter(Invocation& in) {
     const std::string out = in.outputPath();
-    CsvDocument& doc = in.load();
-    const SaveFilteredResult r = SaveFilteredItems(doc, out, filterArgument(in), in.backups(), in.context());
+    RecordSource* records = in.streamInput();
+    const SaveFilteredResult r = records ? filterStream(in, *records, out)
+                                         : SaveFilteredItems(in.document(), out, filterArgument(in), in.backups(),
+                                                             in.context());
     in.flushErrors();
     if (!r.written)
         throw RunError("cannot write " + out + (r.error ? std::string(": ") + std::strerror(r.error) : ""));
@@ -123,12 +142,9 @@ int find(Invocation& in) {
     if (!text || text->empty())
         throw UsageError("option --text is required (an empty text matches nothing)");
     const bool caseSensitive = in.flag("--case-sensitive");
-    CsvDocument& doc = in.load();
     std::string out;
     std::size_t found = 0;
-    std::size_t row = 0;
-    while (const auto hit = FindNextLine(doc.Records, row, *text, caseSensitive, in.context())) {
-        row = *hit + 1;
+    auto print = [&](std::size_t row) {
         out += std::to_string(row);
         out += '\n';
         ++found;
@@ -136,8 +152,30 @@ int find(Invocation& in) {
             std::cout << out;
             out.clear();
         }
+    };
+    if (RecordSource* records = in.streamInput()) {
+        // Each record's stored line is tested as it streams by, by the same rule.
+        std::vector<std::string_view> lines;
+        std::size_t row = 0;
+        while (records->nextChunk(0, lines)) {
+            for (std::string_view line : lines) {
+                ++row;
+                if (ContainsText(line, *text, caseSensitive))
+                    print(row);
+            }
+            lines.clear();
+        }
+        std::cout << out << std::flush;
+        in.finishReading(false);
+    } else {
+        const CsvDocument& doc = in.document();
+        std::size_t row = 0;
+        while (const auto hit = FindNextLine(doc.Records, row, *text, caseSensitive, in.context())) {
+            row = *hit + 1;
+            print(row);
+        }
+        std::cout << out << std::flush;
     }
-    std::cout << out << std::flush;
     return found > 0 ? 0 : 1;
 }
 
@@ -166,7 +204,7 @@ int replaceInColumn(Invocation& in) {
 
 const CommandRegistration registrations[] = {
     CommandRegistration{{"filter", "write the records that match the filter (after the head lines and captions)",
-                         "FILE [--text T] [--column C] -o OUT", kFilterOptions, filter}},
+                         "FILE [--text T] [--column C] -o OUT", kFilterOptions, filter, true, 0, kStreams}},
     CommandRegistration{{"delete-filtered", "delete the records that match the filter",
                          "FILE [--text T] [--column C] -o OUT", kFilterOptions, deleteFiltered}},
     CommandRegistration{{"sort", "sort the records by the text of one column", "FILE --column C -o OUT",
@@ -187,7 +225,7 @@ const CommandRegistration registrations[] = {
     CommandRegistration{{"find", "print the numbers of the rows whose stored line holds the text, one a line (exit 1: none)",
                          "FILE --text T",
                          {{"--text", "T", "the text to find"}, {"--case-sensitive", "", "letter case must match"}},
-                         find}},
+                         find, true, 0, kStreams}},
     CommandRegistration{{"replace-in-column", "replace a text in the matching cells of one column",
                          "FILE --column C --find S --with R -o OUT",
                          {{"--column", "C", "the column to search"},
