@@ -10,7 +10,8 @@
 #   sort     rivel-cli sort --column 3      LC_ALL=C sort -t, -k3,3 -s (every core)
 #   dedupe   rivel-cli dedupe (whole line)  awk '!seen[$0]++'
 #   filter   rivel-cli filter --text T      rg -F T (the same lines written)
-#   find     rivel-cli find --text T        grep -c T
+#   find     rivel-cli find --text T        grep -c T (into a file: GNU grep stops at
+#                                           the first match when it writes to /dev/null)
 # filter and find stream the file; their --no-stream runs (the whole file loaded
 # first) are timed too. JOBS (default "sort dedupe filter find") picks the jobs.
 # DuckDB is timed too when the duckdb command is installed, or when DUCKDB names
@@ -55,9 +56,9 @@ timed=()
   -n "rivel filter, loaded" "'$cli' filter --no-stream --case-sensitive --text '$text' '$file' -o '$out/r.csv'"
   -n "rg filter" "rg -F '$text' '$file' > '$out/p.csv'")
 [[ $jobs == *" find "* ]] && timed+=(
-  -n "rivel find" "'$cli' find --case-sensitive --text '$text' '$file' > /dev/null"
-  -n "rivel find, loaded" "'$cli' find --no-stream --case-sensitive --text '$text' '$file' > /dev/null"
-  -n "grep -c" "grep -c -F '$text' '$file' > /dev/null")
+  -n "rivel find" "'$cli' find --case-sensitive --text '$text' '$file' > '$out/r.csv'"
+  -n "rivel find, loaded" "'$cli' find --no-stream --case-sensitive --text '$text' '$file' > '$out/r.csv'"
+  -n "grep -c" "grep -c -F '$text' '$file' > '$out/p.csv'")
 [[ $jobs == *" sort "* || $jobs == *" dedupe "* ]] && timed+=("${duck[@]}")
 
 hyperfine --style basic --runs "$runs" --warmup 1 --export-json "$json" \

@@ -39,11 +39,12 @@ bool savedLine(std::string_view line, std::size_t row, const FilterOptions& filt
 
 }  // namespace
 
-bool ContainsText(std::string_view text, std::string_view find, bool caseSensitive) {
+std::size_t FindText(std::string_view text, std::string_view find, bool caseSensitive) {
     if (find.empty() || find.size() > text.size())
-        return false;
+        return std::string_view::npos;
+    auto at = [&](const void* hit) { return hit ? std::size_t(static_cast<const char*>(hit) - text.data()) : std::string_view::npos; };
     if (caseSensitive)
-        return ::memmem(text.data(), text.size(), find.data(), find.size()) != nullptr;
+        return at(::memmem(text.data(), text.size(), find.data(), find.size()));
     // Look for the first byte in both cases, then compare the rest folded.
     const auto first = static_cast<unsigned char>(find[0]);
     const unsigned char lower = lowerAZ(first);
@@ -55,12 +56,40 @@ bool ContainsText(std::string_view text, std::string_view find, bool caseSensiti
         const auto* b = upper == lower ? nullptr : static_cast<const char*>(std::memchr(p, upper, std::size_t(last - p) + 1));
         const char* hit = !a ? b : !b ? a : std::min(a, b);
         if (!hit)
-            return false;
+            return std::string_view::npos;
         if (equalFrom(hit + 1, find.data() + 1, find.size() - 1))
-            return true;
+            return at(hit);
         p = hit + 1;
     }
-    return false;
+    return std::string_view::npos;
+}
+
+bool ContainsText(std::string_view text, std::string_view find, bool caseSensitive) {
+    return FindText(text, find, caseSensitive) != std::string_view::npos;
+}
+
+void LinesHolding(const std::vector<std::string_view>& lines, std::string_view find, bool caseSensitive,
+                  std::vector<std::size_t>& found) {
+    if (lines.empty())
+        return;
+    const char* const end = lines.back().data() + lines.back().size();
+    auto lineAt = [&](const char* p) {  // the last line starting at or before p
+        const auto after = std::upper_bound(lines.begin(), lines.end(), p,
+                                            [](const char* q, std::string_view line) { return q < line.data(); });
+        return std::size_t(after - lines.begin()) - 1;
+    };
+    for (std::size_t k = 0; k < lines.size();) {
+        const char* const from = lines[k].data();
+        const std::size_t hit = FindText({from, std::size_t(end - from)}, find, caseSensitive);
+        if (hit == std::string_view::npos)
+            return;
+        k = lineAt(from + hit);
+        // A hit reaching past its line's end (a text holding a line end) proves nothing: test the line alone.
+        const std::string_view line = lines[k];
+        if (from + hit + find.size() <= line.data() + line.size() || ContainsText(line, find, caseSensitive))
+            found.push_back(k);
+        ++k;
+    }
 }
 
 bool EqualText(std::string_view a, std::string_view b, bool caseSensitive) {
@@ -148,15 +177,33 @@ SaveFilteredResult WriteFilteredItems(const CsvDocument& doc, RecordSource& reco
         out += line;
         out += lineEnd;
     }
+    auto save = [&](std::string_view line) {
+        out += line;
+        out += lineEnd;
+        ++result.saved;
+    };
+    // Containment in the whole line is one search through each chunk.
+    const bool wholeLine = filter.on && !filter.columnFilter && !filter.exact;
     std::vector<std::string_view> lines;
+    std::vector<std::size_t> holding;
     std::size_t row = 0;
     while (records.nextChunk(0, lines)) {
-        for (std::string_view line : lines)
-            if (savedLine(line, row++, filter, split, doc.ColumnCount, result, context)) {
-                out += line;
-                out += lineEnd;
-                ++result.saved;
+        if (wholeLine) {
+            holding.clear();
+            LinesHolding(lines, filter.text, filter.caseSensitive, holding);
+            holding.push_back(lines.size());
+            for (std::size_t k = 0, next = 0; k < lines.size(); ++k) {
+                const bool holds = k == holding[next];
+                next += holds;
+                if (holds != filter.reverse)
+                    save(lines[k]);
             }
+        } else {
+            for (std::size_t k = 0; k < lines.size(); ++k)
+                if (savedLine(lines[k], row + k, filter, split, doc.ColumnCount, result, context))
+                    save(lines[k]);
+        }
+        row += lines.size();
         lines.clear();
         file.write(out);
         out.clear();

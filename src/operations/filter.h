@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/document.h"
 #include "core/new_csv.h"
@@ -46,6 +47,13 @@ FilterMatch RecordMatchesFilter(std::string_view line, const FilterOptions& filt
 
 // Whether `text` holds `find` (never when `find` is empty), by the filter's case rule.
 bool ContainsText(std::string_view text, std::string_view find, bool caseSensitive);
+// Where `text` first holds `find` by that rule, or npos.
+std::size_t FindText(std::string_view text, std::string_view find, bool caseSensitive);
+// Appends the index of every one of `lines` that holds `find`, as ContainsText
+// tests each. The lines are views into one buffer in order (a chunk of a
+// file), which is searched at once instead of line by line.
+void LinesHolding(const std::vector<std::string_view>& lines, std::string_view find, bool caseSensitive,
+                  std::vector<std::size_t>& found);
 // Equality by the same case rule.
 bool EqualText(std::string_view a, std::string_view b, bool caseSensitive);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/line_scan.h"
 #include "operations/column_fixture.h"
 #include "support/test_support.h"
 
@@ -108,6 +109,24 @@ TEST(Filter, ContainsTextFindsEveryPlace) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(ContainsText(c.text, c.find, c.caseSensitive), c.want) << c.text << " / " << c.find;
+}
+
+// One search through a chunk finds the lines that the line-by-line test finds:
+// hits at a line's start and end, empty lines, a text that would only match
+// across a line end, two hits in one line.
+TEST(Filter, LinesHoldingAgreesWithEachLinesTest) {
+    const std::string chunk = "ab\r\ncab\rx\n\nAB\r\nb\r\nc\nabab\r\nzzab";
+    std::vector<std::string_view> lines;
+    scanLines(chunk.data(), chunk.size(), lines);
+    for (const char* find : {"ab", "AB", "b", "b\r\nc", "\nx", "zzab", "abab", "", "q"})
+        for (const bool caseSensitive : {false, true}) {
+            std::vector<std::size_t> want, got;
+            for (std::size_t k = 0; k < lines.size(); ++k)
+                if (ContainsText(lines[k], find, caseSensitive))
+                    want.push_back(k);
+            LinesHolding(lines, find, caseSensitive, got);
+            EXPECT_EQ(got, want) << find << (caseSensitive ? ", case kept" : "");
+        }
 }
 
 TEST(Filter, SaveWritesHeaderLinesThenTheMatches) {

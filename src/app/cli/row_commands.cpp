@@ -154,15 +154,16 @@ int find(Invocation& in) {
         }
     };
     if (RecordSource* records = in.streamInput()) {
-        // Each record's stored line is tested as it streams by, by the same rule.
+        // The stored lines are tested a chunk at a time as they stream by, by the same rule.
         std::vector<std::string_view> lines;
+        std::vector<std::size_t> holding;
         std::size_t row = 0;
         while (records->nextChunk(0, lines)) {
-            for (std::string_view line : lines) {
-                ++row;
-                if (ContainsText(line, *text, caseSensitive))
-                    print(row);
-            }
+            holding.clear();
+            LinesHolding(lines, *text, caseSensitive, holding);
+            for (std::size_t k : holding)
+                print(row + k + 1);
+            row += lines.size();
             lines.clear();
         }
         std::cout << out << std::flush;
