@@ -42,7 +42,9 @@ bool savedLine(std::string_view line, std::size_t row, const FilterOptions& filt
 std::size_t FindText(std::string_view text, std::string_view find, bool caseSensitive) {
     if (find.empty() || find.size() > text.size())
         return std::string_view::npos;
-    auto at = [&](const void* hit) { return hit ? std::size_t(static_cast<const char*>(hit) - text.data()) : std::string_view::npos; };
+    auto at = [&](const void* hit) {
+        return hit ? std::size_t(static_cast<const char*>(hit) - text.data()) : std::string_view::npos;
+    };
     if (caseSensitive)
         return at(::memmem(text.data(), text.size(), find.data(), find.size()));
     // Look for the first byte in both cases, then compare the rest folded.
