@@ -201,6 +201,14 @@ private slots:
         QCOMPARE(WindowEnv::read(env->file("menu.txt")),
                  QByteArray("007   ab   3.4.2010\r\n42    cd   x\r\n5     ef   1-2-20\r\n"));
         QVERIFY(!form->document().Modified);
+        // After a fixed-length import the variant takes the import's column widths
+        // (the first position, then the distance between neighbours), each padded by the gap.
+        form->document().FixedLengthOrigin = true;
+        form->document().FixedLengthPositions = {4, 9};
+        form->fileDialogHook = [this](const QString&, const QString&) { return env->file("current.txt"); };
+        form->ActSaveFixedCurrent->trigger();
+        QCOMPARE(WindowEnv::read(env->file("current.txt")),
+                 QByteArray("007    ab      3.4.2010\r\n42     cd      x\r\n5      ef      1-2-20\r\n"));
     }
 
     void editMenuCommands() {

@@ -1,7 +1,6 @@
 #include "ui/pages/fixed_length_page.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -280,7 +279,7 @@ void FixedLengthPage::BtnSelectFileClick() {
     IniFile ini(form_.iniPath().toStdString());
     const QString chosen =
         runRememberedFileDialog(this, ini, true, "save file as Fixed Field Length file", kManagerDialogKeys,
-                                QCoreApplication::applicationDirPath(), form_.fileDialogHook, "*");
+                                userStartFolder(form_.document().FileName), form_.fileDialogHook, "*");
     if (!chosen.isEmpty())
         EditOutputFile->setText(chosen);
 }
@@ -316,8 +315,11 @@ void FixedLengthPage::SaveWithFixedLength(bool importWidths) {
     if (form_.uiState() != TUiState::Browse)
         return;
     IniFile ini(form_.iniPath().toStdString());
+    // With nothing remembered the dialog opens beside the document (the program's
+    // folder is no place for the user's files).
     const QString chosen = runRememberedFileDialog(this, ini, true, "save CSV file as fixed ...", kFixedDialogKeys,
-                                                   QCoreApplication::applicationDirPath(), form_.fileDialogHook, "txt");
+                                                   userStartFolder(form_.document().FileName), form_.fileDialogHook,
+                                                   "txt");
     if (chosen.isEmpty())
         return;
     for (auto& add : form_.addRecentFile)
