@@ -1,5 +1,8 @@
 #include "core/encoding.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include <iconv.h>
 #include <locale.h>
 #include <wctype.h>
@@ -296,8 +299,15 @@ std::size_t Encoding::charCount(std::string_view text) const {
     if (table_)
         return text.size();
     std::size_t count = 0;
-    for (std::size_t pos = 0; pos < text.size(); ++count)
-        pos += charLength(text.substr(pos));
+    for (std::size_t pos = 0; pos < text.size(); ++count) {
+        std::uint64_t word;
+        if (pos + 8 <= text.size() && (std::memcpy(&word, text.data() + pos, 8), (word & 0x8080808080808080ull) == 0)) {
+            pos += 8;  // eight ASCII characters
+            count += 7;
+        } else {
+            pos += charLength(text.substr(pos));
+        }
+    }
     return count;
 }
 
@@ -334,6 +344,18 @@ std::string Encoding::mapChars(std::string_view text, F f) const {
     std::string out;
     out.reserve(text.size());
     while (!text.empty()) {
+        // A run of ASCII is appended whole and mapped in place.
+        std::size_t ascii = 0;
+        while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80)
+            ++ascii;
+        if (ascii > 0) {
+            const std::size_t start = out.size();
+            out.append(text.substr(0, ascii));
+            for (std::size_t k = start; k < out.size(); ++k)
+                out[k] = static_cast<char>(f(static_cast<char32_t>(static_cast<unsigned char>(out[k]))));
+            text.remove_prefix(ascii);
+            continue;
+        }
         char32_t cp;
         const std::size_t len = decodeUtf8(text, cp);
         if (isStray(cp))

@@ -51,6 +51,7 @@ TEST(Encoding, CountingAndCutting) {
         {&utf8, "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z", 4, "\xC3\xA9\xE2\x82\xAC", "\xF0\x9F\x98\x80z",
          "\xE2\x82\xAC\xF0\x9F\x98\x80"},
         {&utf8, "\xC3\xA9\xFF\xC3", 3, "\xC3\xA9\xFF", "\xFF\xC3", "\xFF\xC3"},  // stray bytes count one each
+        {&utf8, "abcdefghijklmnop\xC3\xA9q", 18, "ab", "\xC3\xA9q", "bc"},  // past eight-byte ASCII steps
         {&utf8, "a", 1, "a", "a", ""},
         {&utf8, "", 0, "", "", ""},
         {&cp1252, "\xC3\xA9\xE2\x82", 4, "\xC3\xA9", "\xE2\x82", "\xA9\xE2"},  // one byte, one character
