@@ -30,16 +30,10 @@
 
 using namespace rivel;
 using namespace rivel::ui;
+using rivel::ui::test::records;
 using rivel::ui::test::WindowEnv;
 
 namespace {
-
-QStringList records(MainForm& form) {
-    QStringList out;
-    for (std::string_view r : form.document().Records)
-        out << QString::fromUtf8(r.data(), qsizetype(r.size()));
-    return out;
-}
 
 void check(QListWidget* list, int row, bool on = true) {
     list->item(row)->setCheckState(on ? Qt::Checked : Qt::Unchecked);

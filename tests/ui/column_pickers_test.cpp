@@ -23,6 +23,7 @@
 
 using namespace rivel;
 using namespace rivel::ui;
+using rivel::ui::test::records;
 using rivel::ui::test::WindowEnv;
 
 namespace {
@@ -38,13 +39,6 @@ QStringList checks(const QListWidget* list) {
     QStringList out;
     for (int i = 0; i < list->count(); ++i)
         out << (list->item(i)->checkState() == Qt::Checked ? "x" : "-");
-    return out;
-}
-
-QStringList records(MainForm& form) {
-    QStringList out;
-    for (std::string_view r : form.document().Records)
-        out << QString::fromUtf8(r.data(), qsizetype(r.size()));
     return out;
 }
 

@@ -30,16 +30,10 @@
 
 using namespace rivel;
 using namespace rivel::ui;
+using rivel::ui::test::records;
 using rivel::ui::test::WindowEnv;
 
 namespace {
-
-QStringList records(MainForm& form) {
-    QStringList out;
-    for (std::string_view r : form.document().Records)
-        out << QString::fromUtf8(r.data(), qsizetype(r.size()));
-    return out;
-}
 
 void clickHeader(MainForm& form, int column, Qt::MouseButton button) {
     QHeaderView* header = form.grid()->horizontalHeader();

@@ -21,16 +21,10 @@
 using namespace rivel;
 using namespace rivel::ui;
 using rivel::ui::test::dump;
+using rivel::ui::test::records;
 using rivel::ui::test::WindowEnv;
 
 namespace {
-
-QStringList records(MainForm& form) {
-    QStringList out;
-    for (std::string_view r : form.document().Records)
-        out << QString::fromUtf8(r.data(), qsizetype(r.size()));
-    return out;
-}
 
 void selectRows(MainForm& form, std::initializer_list<int> rows) {
     QItemSelectionModel* selection = form.grid()->selectionModel();

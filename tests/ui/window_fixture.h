@@ -58,6 +58,14 @@ public:
     QTemporaryDir dir;
 };
 
+// The document's records as text, one a record.
+inline QStringList records(MainForm& form) {
+    QStringList out;
+    for (std::string_view r : form.document().Records)
+        out << QString::fromUtf8(r.data(), qsizetype(r.size()));
+    return out;
+}
+
 // The model as text: one line a row, cells joined by "|".
 inline QStringList dump(const QAbstractItemModel& model) {
     QStringList rows;
