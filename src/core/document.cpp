@@ -81,6 +81,7 @@ bool CsvDocument::HoldHeadLines() {
 void CsvDocument::TakeUndoCopy() {
     UndoCopy = Records;
     UndoArmed = true;
+    ++UndoGeneration;
     observer_->undoAvailabilityChanged(true);
 }
 

@@ -84,6 +84,7 @@ public:
     int CaptionBase = 1;
     RecordList UndoCopy;
     bool UndoArmed = false;
+    std::size_t UndoGeneration = 0;  // counts the undo copies taken (tells a fresh copy from a kept one)
     bool RewriteOnSave = false;
     bool EmptyFileLoaded = false;
     bool LoadSucceeded = false;

@@ -66,6 +66,8 @@ public:
 
 protected:
     explicit OperationContext(bool everyRecord = false) : everyRecord_(everyRecord) {}
+    // Yields for every record from now on (a context that stops at an exact record).
+    void yieldEveryRecord() { everyRecord_ = true; }
     // The window processes its events here, shows `done` of `total`, and may requestStop().
     virtual void yield(std::size_t done, std::size_t total) {}
     virtual void errorLine(std::string line) {}

@@ -20,6 +20,7 @@
 
 #include "files/locate_settings.h"
 #include "operations/rewrite.h"
+#include "ui/action_recorder.h"
 #include "ui/csv_list_view.h"
 #include "ui/history_combo_box.h"
 #include "ui/import_wizard.h"
@@ -183,6 +184,8 @@ void MainForm::init(const MainFormOptions& options) {
     installRowPages(*this);
     // Save selection, append and merge.
     installSavePage(*this);
+    // Every command that changes the document goes to the action log as a rivel-cli line.
+    installActionRecorder(*this);
 
     // 10. The file named on the command line.
     if (!options.commandLineFile.isEmpty()) {

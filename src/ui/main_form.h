@@ -184,6 +184,10 @@ public:
     std::vector<std::function<void()>> fileLoaded;
     // After a close (the kept check report, the text form, the fixed-length panel are emptied).
     std::vector<std::function<void()>> fileClosed;
+    // After the document was written to a file (save, save as): it is that file now.
+    std::vector<std::function<void()>> fileSaved;
+    // After Undo put the undo copy back.
+    std::vector<std::function<void()>> undone;
     // At exit, before the window's keys are written (history boxes save their entries).
     std::vector<std::function<void(IniFile&)>> writingSettings;
     // The XML export's encoding names, read and replaced by the options window.

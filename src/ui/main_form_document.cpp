@@ -84,6 +84,8 @@ void MainForm::UndoCommand() {
     SetUiState(TUiState::Working);
     BeginHourglass();
     doc_.Undo();
+    for (auto& hook : undone)
+        hook();
     UpdateCountLabel();
     EndHourglass();
     SetUiState(TUiState::Browse);

@@ -275,6 +275,9 @@ bool MainForm::saveTo(const std::string& path, LineEnd lineEnd, bool force) {
         return saveRefused(result.outcome, path, lineEnd);
     showSaveResult(result, lineEnd, path);
     SetTimeText(QString::fromStdString(TimeText("saved in: ", result.elapsedMs)));
+    if (result.outcome == SaveOutcome::Saved)
+        for (auto& hook : fileSaved)
+            hook();
     return result.outcome == SaveOutcome::Saved;
 }
 

@@ -14,7 +14,9 @@
 #include "files/dialog_memory.h"
 #include "files/ini_file.h"
 #include "files/settings.h"
+#include "app/cli/cli.h"
 #include "ui/about_window.h"
+#include "ui/action_recorder.h"
 #include "ui/csv_list_view.h"
 #include "ui/record_editor.h"
 #include "ui/file_dialogs.h"
@@ -130,6 +132,19 @@ void RecordCommands::openEditor(EditorMode mode) {
     options.encoding = grid->csvModel()->encoding();
     TEditAddForm editor(form_.document(), mode, std::size_t(index), options, settingsFile_.get(), &form_);
     connect(&editor, &TEditAddForm::recordsChanged, this, [this] { form_.UpdateCountLabel(); });
+    editor.applied = [this](EditorMode written, std::size_t row, const std::vector<std::string>& fields) {
+        std::string json = "[";
+        for (const std::string& field : fields)
+            json += (json.size() > 1 ? "," : "") + cli::jsonString(field);
+        json += "]";
+        ActionLine line{written == EditorMode::Edit     ? "edit-record"
+                        : written == EditorMode::Insert ? "insert-record"
+                                                        : "add-record",
+                        {"--fields", json}};
+        if (written != EditorMode::Add)
+            line.options.insert(line.options.begin(), {"--row", std::to_string(row + 1)});
+        recordAction(form_, line);
+    };
     form_.SetUiState(mode == EditorMode::Edit     ? TUiState::Edit
                      : mode == EditorMode::Insert ? TUiState::Insert
                                                   : TUiState::Add);
@@ -173,7 +188,9 @@ void RecordCommands::DeleteRecords() {
             if (phaseHook)
                 phaseHook(p);
         };
+        const std::string list = NumberList(rows);
         result = rivel::DeleteRecords(form_.document(), std::move(rows), frame.context(), phase);
+        recordAction(form_, {"delete-rows", {"--rows", list}}, result.stopped);
     }
     frame.end(false);  // the delete marks the document modified itself; a stop changed nothing
     if (result.stopped) {
@@ -208,7 +225,10 @@ void RecordCommands::MoveRecords(MoveTarget target) {
         if (phaseHook)
             phaseHook(p);
     };
+    const std::string list = NumberList(rows);
     const auto result = rivel::MoveRecords(form_.document(), std::move(rows), target, frame.context(), phase);
+    recordAction(form_, {"move-rows", {"--rows", list, "--to", target == MoveTarget::Top ? "top" : "bottom"}},
+                 result.stopped);
     frame.end(false);
     if (result.stopped)
         MessageBoxes::information(&form_, "Moving items stopped by user");
@@ -248,6 +268,16 @@ void RecordCommands::PasteRecords(PastePlace place) {
     const std::string bytes = mime->hasFormat(kRecordsMime) ? mime->data(kRecordsMime).toStdString()
                                                             : form_.encode(mime->text());
     rivel::PasteRecords(form_.document(), bytes, std::size_t(cursor), place);
+    if (ActionRecorder* recorder = actionRecorderOf(form_)) {
+        // The pasted text is kept beside the log; the command line names it.
+        ActionLine line{"paste-rows", {"--from", recorder->storeData(bytes), "--at", std::to_string(cursor + 1)}};
+        if (place == PastePlace::BelowCursor)
+            line.options.push_back("--below");
+        if (line.options[1].empty())
+            recorder->gap("paste-rows: the pasted text could not be kept");
+        else
+            recorder->record(line);
+    }
     form_.EndHourglass();
     form_.RefreshRows();
     form_.UpdateCountLabel();
@@ -264,8 +294,10 @@ void RecordCommands::updatePasteAvailability() {
 void RecordCommands::DropRow(int from, int to) {
     if (form_.uiState() != TUiState::Browse || from < 0 || to < 0)
         return;
-    if (DragRecord(form_.document(), std::size_t(from), std::size_t(to)))
+    if (DragRecord(form_.document(), std::size_t(from), std::size_t(to))) {
+        recordAction(form_, {"drag-row", {"--from", std::to_string(from + 1), "--to", std::to_string(to + 1)}});
         form_.RefreshRows();
+    }
 }
 
 void RecordCommands::RightClickCell(int row, int column) {
@@ -277,8 +309,12 @@ void RecordCommands::RightClickCell(int row, int column) {
 void RecordCommands::CellEdited(int row, int column, const QString& text) {
     if (!form_.grid()->cellEditMode() || row < 0 || column < 0)
         return;
-    const auto error = EditCell(form_.document(), std::size_t(row), std::size_t(column), form_.encode(text),
-                                quoteSettings(form_.settings()));
+    const std::string bytes = form_.encode(text);
+    const auto error =
+        EditCell(form_.document(), std::size_t(row), std::size_t(column), bytes, quoteSettings(form_.settings()));
+    if (!error)
+        recordAction(form_, {"edit-cell", {"--row", std::to_string(row + 1), "--col", std::to_string(column + 1),
+                                           "--text", bytes}});
     if (error) {
         MessageBoxes::error(&form_, "Row " + QString::number(row + 1) + " has no column " +
                                         QString::number(column + 1) + " (it has " +

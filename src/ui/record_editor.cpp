@@ -275,7 +275,9 @@ std::vector<std::string> TEditAddForm::boxFields() const {
 
 void TEditAddForm::BtnApplyClick() {
     const auto fields = boxFields();
-    ApplyRecord(doc_, mode_, index_, fields, options_.quote);
+    const ApplyRecordResult written = ApplyRecord(doc_, mode_, index_, fields, options_.quote);
+    if (applied)
+        applied(mode_ != EditorMode::Add && written.row != index_ ? EditorMode::Add : mode_, written.row, fields);
     // The boxes now hold what was written.
     for (std::size_t c = 0; c < boxes_.size(); ++c) {
         loadedBytes_[c] = fields[c];

@@ -82,6 +82,10 @@ public:
     void SpinRowsChange(int rows);
     void CBApplyAutomaticClick(bool on);
 
+    // Called after a record was written: how (Edit and Insert at a row past the
+    // end append, so they come as Add), at which row and with which fields.
+    std::function<void(EditorMode mode, std::size_t row, const std::vector<std::string>& fields)> applied;
+
 signals:
     // A record was written: the window updates the grid's row count and the count label.
     void recordsChanged();

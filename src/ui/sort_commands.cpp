@@ -7,6 +7,7 @@
 #include "files/load.h"
 #include "operations/duplicates.h"
 #include "operations/sort_records.h"
+#include "ui/action_recorder.h"
 #include "ui/csv_list_view.h"
 #include "ui/main_form.h"
 #include "ui/message_boxes.h"
@@ -65,6 +66,12 @@ void SortCommands::ColumnSort(int column) {
         }
         frame.end(false);
     }
+    ActionLine line{"sort", {"--column", std::to_string(column + 1)}};
+    if (!ascending_)
+        line.options.push_back("--descending");
+    if (!form_.settings().lCaseSens)
+        line.options.push_back("--case-insensitive");
+    recordAction(form_, line, r.stopped);
     if (r.stopped)
         MessageBoxes::information(&form_, "Stopped by user");
     form_.SetStatusText("sorting is ready");
@@ -90,6 +97,12 @@ void SortCommands::GlobalSort() {
         }
         frame.end(false);
     }
+    ActionLine line{"global-sort", {}};
+    if (!globalAscending_)
+        line.options.push_back("--descending");
+    if (!form_.settings().lCaseSens)
+        line.options.push_back("--case-insensitive");
+    recordAction(form_, line, r.stopped);
     form_.SetTimeText(QString::fromStdString(TimeText("Global Sorted in: ", r.elapsedMs)));
 }
 
@@ -103,6 +116,7 @@ void SortCommands::RemoveBlankLines() {
         removed = rivel::RemoveBlankLines(form_.document(), frame.context());
         frame.end(false);
     }
+    recordAction(form_, {"remove-blank", {}});
     if (removed == 0)
         MessageBoxes::information(&form_, "No blank lines found");
     else

@@ -21,6 +21,7 @@ public:
     WindowEnv() {
         qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
         qputenv("XDG_DATA_HOME", dir.filePath("data").toLocal8Bit());
+        qputenv("XDG_STATE_HOME", dir.filePath("state").toLocal8Bit());  // the action logs
         QDir(dir.path()).mkpath("program");
         QDir(dir.path()).mkpath("files");
     }

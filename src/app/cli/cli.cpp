@@ -62,6 +62,7 @@ std::vector<OptionSpec> sharedOptions() {
         {"--backups", "N", "backups kept of an output file that is replaced (default 0)"},
         {"--show-errors", "", "print the error list of the operation to stderr"},
         {"--force", "", "write over an output file that is read-only or changed since it was read"},
+        {"--stop-after", "N", "stop the operation after N records, as the window's Stop does (a replayed stopped command)"},
         {"-o", "OUT", "output file (\"-\" for standard output)"},
         {"--no-stream", "", "load the whole input even where the command could stream it"},
         {"--chunk-bytes", "N", "read a streamed input N bytes at a time (default 1 MiB)"},
@@ -163,6 +164,8 @@ Invocation::Invocation(const Command& command, std::vector<std::string> args, Sh
     if (auto name = value("--encoding"); name && !ownEncoding)
         encoding_ = encodingArgument(*name);
     context_.setShowErrors(showErrors_);
+    if (value("--stop-after"))
+        context_.stopAfter(std::size_t(integer("--stop-after", 0, 0)));
 }
 
 bool Invocation::flag(const std::string& name) const { return values_.count(name) > 0; }
@@ -339,8 +342,15 @@ void Invocation::prepareDocument() {
 }
 
 CsvDocument& Invocation::load() {
-    if (shared_ && shared_->loaded)
+    if (shared_ && shared_->loaded) {
+        // A later line may take the start row as captions where an earlier one did not
+        // (the window's check box): the columns are captioned again, as a load would.
+        if (doc_.UseStartRowAsCaptions != captions_) {
+            doc_.UseStartRowAsCaptions = captions_;
+            doc_.RecaptionColumns();
+        }
         return doc_;
+    }
     prepareDocument();
     const LoadResult r = LoadFile(doc_, input_, detect_, encoding_);
     loadMs_ = r.elapsedMs;

@@ -150,7 +150,10 @@ public:
     void saveScriptDocument(SharedDocument& shared);
     std::string outputPath() const;
 
-    OperationContext& context() { return shared_ && shared_->context ? *shared_->context : context_; }
+    // The script's context when it gives one (a line that stops after N records keeps its own).
+    OperationContext& context() {
+        return shared_ && shared_->context && !flag("--stop-after") ? *shared_->context : context_;
+    }
     // Prints the collected error list to stderr (with --show-errors).
     void flushErrors();
 
@@ -160,9 +163,21 @@ private:
         std::vector<std::string> lines;
         bool answer = true;
         bool ask(Question) override { return answer; }
+        // Stops the operation when `records` are done, as the window's Stop did (--stop-after).
+        void stopAfter(std::size_t records) {
+            stopAfter_ = records;
+            yieldEveryRecord();
+        }
 
     protected:
+        void yield(std::size_t done, std::size_t) override {
+            if (done >= stopAfter_)
+                requestStop();
+        }
         void errorLine(std::string line) override { lines.push_back(std::move(line)); }
+
+    private:
+        std::size_t stopAfter_ = std::size_t(-1);
     };
 
     void write(CsvDocument& doc, LineEnd lineEnd, const QuoteSettings& quote);

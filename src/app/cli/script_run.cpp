@@ -21,7 +21,7 @@ const std::set<std::string>& scriptCommands() {
         // records and rows
         "delete-rows", "move-rows", "edit-cell", "edit-record", "insert-record", "add-record", "paste-rows",
         "drag-row", "delete-filtered", "sort", "global-sort", "dedupe", "remove-blank", "replace-in-column",
-        "repair",
+        "repair", "recount-columns",
         // the one save (last line only)
         "save",
     };
@@ -40,7 +40,6 @@ struct ReadSettings {
     std::string separator;
     bool detect = false;
     std::string startRow, encoding;
-    bool captions = false;
     bool operator==(const ReadSettings&) const = default;
 };
 
@@ -49,7 +48,6 @@ ReadSettings readSettings(const Invocation& in) {
     r.separator = in.separator();
     r.detect = in.flag("--detect");
     r.startRow = std::to_string(in.integer("--start-row", 1, 1, INT_MAX));
-    r.captions = in.flag("--captions");
     if (const auto name = in.value("--encoding"))
         r.encoding = EncodingName(encodingArgument(*name));
     return r;
@@ -94,8 +92,8 @@ std::vector<ScriptStep> PrepareScript(const ActionScript& script, const std::str
             if (!first)
                 first = settings;
             else if (!(settings == *first))
-                throw UsageError("reads the file with other settings (--sep, --detect, --start-row, --captions, "
-                                 "--encoding) than line " +
+                throw UsageError("reads the file with other settings (--sep, --detect, --start-row, --encoding) "
+                                 "than line " +
                                  std::to_string(steps.front().line) + "; a script reads it once");
         } catch (const UsageError& e) {
             throw UsageError(at + e.what());

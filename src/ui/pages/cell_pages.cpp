@@ -65,7 +65,10 @@ void CellPages::RemoveSpaces(int side) {
                           : trimSide == TrimSide::Trailing ? "removing trailing spaces ..."
                                                            : "removing spaces ...";
     const QuoteSettings quote = quoteSettings(form_.settings());
-    runOperation(form_, caption, [&](OperationContext& context) {
+    const char* const sides[] = {"leading", "trailing", "both"};
+    const ActionLine line{"trim",
+                          {"--side", sides[trimSide == TrimSide::Leading ? 0 : trimSide == TrimSide::Trailing ? 1 : 2]}};
+    runOperation(form_, caption, line, [&](OperationContext& context) {
         return rivel::RemoveSpaces(form_.document(), trimSide, quote, context);
     });
 }
@@ -75,7 +78,7 @@ void CellPages::ConvertOemAnsi(bool toAnsi) {
         return;
     form_.AskSaveChanges();
     // The captions come back from the converted caption row.
-    runOperation(form_, {}, [&](OperationContext& context) {
+    runOperation(form_, {}, {toAnsi ? "oem-to-ansi" : "ansi-to-oem", {}}, [&](OperationContext& context) {
         return toAnsi ? ConvertOemToAnsi(form_.document(), context) : ConvertAnsiToOem(form_.document(), context);
     });
 }

@@ -110,7 +110,10 @@ void ColumnEditPage::BtnEditColClick() {
     if (CBSelRows->isChecked())
         rows = RowScope::selectedRows(form_.grid()->selectedRecords(), RowScope::Walk::Collecting);
     const QuoteSettings quote = quoteSettings(form_.settings());
-    const EditColumnResult r = runOperation(form_, " editing column ...", [&](OperationContext& context) {
+    ActionLine line{"edit-column", {"--column", std::to_string(column + 1), "--value", value}};
+    if (CBSelRows->isChecked())
+        line.options.insert(line.options.end(), {"--rows", NumberList(rows.selected)});
+    const EditColumnResult r = runOperation(form_, " editing column ...", line, [&](OperationContext& context) {
         return EditColumn(form_.document(), column, value, rows, quote, context);
     });
     if (!r.ran)
@@ -138,7 +141,7 @@ void ColumnEditPage::deleteCheckedColumns() {
     if (MessageBoxes::confirm(&form_, kConfirmDeleteColumns) != QMessageBox::Yes || doc.ColumnCount <= 1)
         return;
     const QuoteSettings quote = quoteSettings(form_.settings());
-    runOperation(form_, " deleting columns ...",
+    runOperation(form_, " deleting columns ...", {"delete-columns", {"--columns", NumberList(columns)}},
                  [&](OperationContext& context) { return DeleteColumns(doc, columns, quote, context); });
 }
 
@@ -162,6 +165,7 @@ void ColumnEditPage::BtnCopyColumnClick() {
     }
     const QuoteSettings quote = quoteSettings(form_.settings());
     runOperation(form_, " copying column ... ",
+                 {"copy-column", {"--from", std::to_string(s + 1), "--to", std::to_string(t + 1)}},
                  [&](OperationContext& context) { return CopyColumn(form_.document(), s, t, quote, context); });
 }
 
@@ -175,7 +179,8 @@ void ColumnEditPage::BtnMoveColumnClick() {
     // Shown while the records are rebuilt; the end of the operation clears it.
     form_.SetStatusText(" moment please");
     runOperation(
-        form_, {}, [&](OperationContext& context) { return MoveColumn(form_.document(), s, t, quote, context); },
+        form_, {}, {"move-column", {"--from", std::to_string(s + 1), "--to", std::to_string(t + 1)}},
+        [&](OperationContext& context) { return MoveColumn(form_.document(), s, t, quote, context); },
         TUiState::Working);
 }
 
@@ -187,7 +192,10 @@ void ColumnEditPage::BtnAddColumnClick() {
     options.step = EditIncrement->value();
     const QuoteSettings quote = quoteSettings(form_.settings());
     form_.SetStatusText(" adding column ...");
-    const AddColumnResult r = runOperation(form_, " adding column ...", [&](OperationContext& context) {
+    ActionLine line{"add-column", {"--value", options.value, "--caption", options.caption}};
+    if (options.increment)
+        line.options.insert(line.options.end(), {"--increment", std::to_string(options.step)});
+    const AddColumnResult r = runOperation(form_, " adding column ...", line, [&](OperationContext& context) {
         return AddColumn(form_.document(), options, quote, context);
     });
     if (r.incrementDropped)
@@ -213,6 +221,12 @@ void ColumnEditPage::BtnAddRowNumbersClick() {
             return;
         }
         frame.end(false);
+    }
+    if (r.added.stopped || r.moved.stopped) {
+        if (ActionRecorder* recorder = actionRecorderOf(form_))
+            recorder->gap("add-row-numbers stopped");
+    } else {
+        recordAction(form_, r.added, {"add-row-numbers", {"--name", name, "--caption", form_.encode(caption)}});
     }
     showOutcome(form_, r.added);
     showOutcome(form_, r.moved);

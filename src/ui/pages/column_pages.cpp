@@ -107,8 +107,12 @@ void ColumnPages::BtnNewColumnOrderClick() {
     const QuoteSettings quote = quoteSettings(s);
     // Shown while the records are rebuilt; the end of the operation clears it.
     form_.SetStatusText(" moment please");
+    std::string orderText;
+    for (std::size_t c : order)
+        orderText += (orderText.empty() ? "" : ",") + std::to_string(c + 1);
     const RewriteResult r = runOperation(
-        form_, {}, [&](OperationContext& context) { return SetNewColumnOrder(form_.document(), order, quote, context); },
+        form_, {}, {"column-order", {"--order", orderText}},
+        [&](OperationContext& context) { return SetNewColumnOrder(form_.document(), order, quote, context); },
         TUiState::Working);
     if (r.columnsChanged) {
         // The records are in the shown order now: the header shows them as they are.
@@ -143,8 +147,9 @@ void ColumnPages::deleteColumnName() {
 }
 
 void ColumnPages::BtnInsertColNameClick() {
-    InsertColumnNames(form_.document(), form_.encode(form_.CBColName->currentText()),
-                      quoteSettings(form_.settings()));
+    const std::string prefix = form_.encode(form_.CBColName->currentText());
+    InsertColumnNames(form_.document(), prefix, quoteSettings(form_.settings()));
+    recordAction(form_, {"insert-column-names", {"--prefix", prefix}});
     form_.UpdateCountLabel();
 }
 

@@ -6,6 +6,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <clocale>
+#include <cstdio>
 
 #include "files/settings.h"
 #include "operations/date_conversion.h"
@@ -76,7 +78,17 @@ void DateFormatGroup::BtnChangeDateFormatClick() {
     options.today = Today();
     options.locale = SystemDateLocale("").value_or(DateLocale::english());
     const QuoteSettings quote = quoteSettings(form_.settings());
-    runOperation(form_, "changing date format ...", [&](OperationContext& context) {
+    const char* const orders[] = {"dmy", "mdy", "ymd"};
+    char today[16];
+    std::snprintf(today, sizeof today, "%04d-%02d-%02d", options.today.year, options.today.month, options.today.day);
+    ActionLine line{"change-date",
+                    {"--order", orders[options.order == DateOrder::MDY ? 1 : options.order == DateOrder::YMD ? 2 : 0],
+                     "--pattern", options.pattern, "--today", today}};
+    if (const char* locale = std::setlocale(LC_TIME, nullptr); locale && std::string(locale) != "C")
+        line.options.insert(line.options.end(), {"--locale", locale});
+    const std::vector<std::string> columns = ColumnsOption(options.columns);
+    line.options.insert(line.options.end(), columns.begin(), columns.end());
+    runOperation(form_, "changing date format ...", line, [&](OperationContext& context) {
         return ChangeDateFormat(form_.document(), options, quote, context);
     });
 }

@@ -12,6 +12,7 @@
 
 #include "files/ini_file.h"
 #include "operations/duplicates.h"
+#include "ui/action_recorder.h"
 #include "ui/csv_list_view.h"
 #include "ui/file_dialogs.h"
 #include "ui/history_combo_box.h"
@@ -215,6 +216,15 @@ void FilterDupsPage::DeleteFilteredItems() {
         r = rivel::DeleteFilteredItems(form_.document(), filter(), frame.context());
         frame.end(false);
     }
+    const FilterOptions f = filter();
+    ActionLine line{"delete-filtered", {"--text", f.text}};
+    if (f.columnFilter && f.column)
+        line.options.insert(line.options.end(), {"--column", std::to_string(*f.column + 1)});
+    for (const auto& [on, flag] : {std::pair{f.exact, "--exact"}, std::pair{f.caseSensitive, "--case-sensitive"},
+                                   std::pair{f.reverse, "--reverse"}})
+        if (on)
+            line.options.push_back(flag);
+    recordAction(form_, line, r.stopped);
     if (r.stopped)
         MessageBoxes::information(&form_, "Stopped by User");
     else
@@ -273,6 +283,10 @@ void FilterDupsPage::RemoveDuplicates() {
             form_.SetStatusText(" moment please ...");
         frame.end(false);
     }
+    ActionLine line{"dedupe", CodePageOption(options.encoding)};
+    if (!options.allColumns)
+        line.options.insert(line.options.end(), {"--columns", NumberList(options.keyColumns)});
+    recordAction(form_, line, r.stopped);
     QStringList lines;
     for (std::string_view line : r.duplicateLines)
         lines << form_.decode(line);

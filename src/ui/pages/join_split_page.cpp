@@ -140,7 +140,10 @@ void JoinSplitPage::BtnJoinColumnsClick() {
     }
     JoinColumnsOptions options{*a, *b, CBAddTextJoin->isChecked(), form_.encode(EditJoin->text())};
     const QuoteSettings quote = quoteSettings(form_.settings());
-    runOperation(form_, " joining ... ",
+    ActionLine line{"join-columns", {"--first", std::to_string(*a + 1), "--second", std::to_string(*b + 1)}};
+    if (options.addText)
+        line.options.insert(line.options.end(), {"--text", options.text});
+    runOperation(form_, " joining ... ", line,
                  [&](OperationContext& context) { return JoinColumns(form_.document(), options, quote, context); });
 }
 
@@ -151,7 +154,10 @@ void JoinSplitPage::BtnSplitPosClick() {
     const auto position = std::size_t(SESplitPos->value());
     const Encoding encoding = form_.grid()->csvModel()->encoding();
     const QuoteSettings quote = quoteSettings(form_.settings());
-    runOperation(form_, " splitting ... ", [&](OperationContext& context) {
+    ActionLine line{"split-at-pos", {"--column", std::to_string(*c + 1), "--pos", std::to_string(position)}};
+    const std::vector<std::string> codePage = CodePageOption(encoding);
+    line.options.insert(line.options.end(), codePage.begin(), codePage.end());
+    runOperation(form_, " splitting ... ", line, [&](OperationContext& context) {
         return SplitAtPosition(form_.document(), *c, position, encoding, quote, context);
     });
 }
@@ -163,7 +169,12 @@ void JoinSplitPage::BtnSplitNumericClick() {
     const NumericSplit where = RBAfterNumber->isChecked() ? NumericSplit::AfterLastNumber : NumericSplit::BeforeFirstNumber;
     const bool signs = cbIncludeSigns->isChecked();
     const QuoteSettings quote = quoteSettings(form_.settings());
-    runOperation(form_, " splitting ... ", [&](OperationContext& context) {
+    ActionLine line{"split-at-numeric", {"--column", std::to_string(*c + 1)}};
+    if (where == NumericSplit::AfterLastNumber)
+        line.options.push_back("--after");
+    if (signs)
+        line.options.push_back("--signs");
+    runOperation(form_, " splitting ... ", line, [&](OperationContext& context) {
         return SplitAtNumeric(form_.document(), *c, where, signs, quote, context);
     });
 }
@@ -177,7 +188,12 @@ void JoinSplitPage::BtnSplitTextClick() {
     options.after = RBAfterText->isChecked();
     options.fromEnd = cbSplitFromEnd->isChecked();
     const QuoteSettings quote = quoteSettings(form_.settings());
-    runOperation(form_, " splitting ... ", [&](OperationContext& context) {
+    ActionLine line{"split-at-text", {"--column", std::to_string(*c + 1), "--text", options.text}};
+    if (!options.after)
+        line.options.push_back("--before");
+    if (options.fromEnd)
+        line.options.push_back("--from-end");
+    runOperation(form_, " splitting ... ", line, [&](OperationContext& context) {
         return SplitAtText(form_.document(), *c, options, quote, context);
     });
 }

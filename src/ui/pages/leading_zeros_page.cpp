@@ -73,7 +73,10 @@ void LeadingZerosPage::BtnAddZerosClick() {
     const ColumnScope columns = cbSelColAddZeros->scope(cbColAddZeros);
     const auto width = std::size_t(spCountFieldWidth->value());
     const QuoteSettings quote = quoteSettings(form_.settings());
-    runOperation(form_, "adding zeros ...", [&](OperationContext& context) {
+    ActionLine line{"add-zeros", {"--width", std::to_string(width)}};
+    for (const auto& words : {ColumnsOption(columns), CodePageOption(displayEncoding(form_))})
+        line.options.insert(line.options.end(), words.begin(), words.end());
+    runOperation(form_, "adding zeros ...", line, [&](OperationContext& context) {
         return AddLeadingZerosIn(form_.document(), columns, width, displayEncoding(form_), quote, context);
     });
 }
@@ -81,7 +84,8 @@ void LeadingZerosPage::BtnAddZerosClick() {
 void LeadingZerosPage::BtnDeleteZerosClick() {
     const ColumnScope columns = cbSelColDeleteZeros->scope(cbColDeleteZeros);
     const QuoteSettings quote = quoteSettings(form_.settings());
-    runOperation(form_, "deleting leading zeros ...", [&](OperationContext& context) {
+    runOperation(form_, "deleting leading zeros ...", {"delete-zeros", ColumnsOption(columns)},
+                 [&](OperationContext& context) {
         return DeleteLeadingZerosIn(form_.document(), columns, quote, context);
     });
 }

@@ -136,13 +136,18 @@ RowScope rowsOf(MainForm& form, const QCheckBox* useSelected) {
     return ConsumingRows(useSelected->isChecked() ? std::optional(form.grid()->selectedRecords()) : std::nullopt);
 }
 
-// Runs a one-column command; a selected-rows run leaves the rows it did not reach selected.
+// Runs a one-column command (its command line `line` gets the column and the
+// rows); a selected-rows run leaves the rows it did not reach selected.
 void runOneColumn(MainForm& form, const QComboBox* column, const QCheckBox* useSelected, const char* caption,
+                  ActionLine line,
                   const std::function<RewriteResult(std::size_t, const RowScope&, OperationContext&)>& op) {
     if (column->currentIndex() < 0)
         return;
     const RowScope rows = useSelected ? rowsOf(form, useSelected) : RowScope::allRows();
-    const RewriteResult r = runOperation(form, caption, [&](OperationContext& context) {
+    line.options.insert(line.options.end(), {"--column", std::to_string(column->currentIndex() + 1)});
+    if (rows.kind == RowScope::Kind::SelectedRows)
+        line.options.insert(line.options.end(), {"--rows", NumberList(rows.selected)});
+    const RewriteResult r = runOperation(form, caption, line, [&](OperationContext& context) {
         return op(std::size_t(column->currentIndex()), rows, context);
     });
     if (r.ran && rows.kind == RowScope::Kind::SelectedRows)
@@ -156,7 +161,7 @@ void ModifyPage::BtnAddPrefixClick() {
     const bool prefix = RBPrefix->isChecked();
     const QuoteSettings quote = quoteSettings(form_.settings());
     runOneColumn(form_, CBPrefixCol, CBUseSelRowsPrefix, " adding ... ",
-                 [&](std::size_t column, const RowScope& rows, OperationContext& context) {
+                 {prefix ? "prefix" : "suffix", {"--value", value}}, [&](std::size_t column, const RowScope& rows, OperationContext& context) {
                      return AddPrefixOrSuffix(form_.document(), column, value, prefix, rows, quote, context);
                  });
 }
@@ -165,7 +170,7 @@ void ModifyPage::BtnAddPreSuffixClick() {
     const std::string prefix = form_.encode(cPrefix->text()), suffix = form_.encode(cSuffix->text());
     const QuoteSettings quote = quoteSettings(form_.settings());
     runOneColumn(form_, CBPreSuffixCol, CBUseSelRowsPreSuffix, " adding ... ",
-                 [&](std::size_t column, const RowScope& rows, OperationContext& context) {
+                 {"prefix-suffix", {"--prefix", prefix, "--suffix", suffix}}, [&](std::size_t column, const RowScope& rows, OperationContext& context) {
                      return AddPrefixAndSuffix(form_.document(), column, prefix, suffix, rows, quote, context);
                  });
 }
@@ -174,8 +179,10 @@ void ModifyPage::BtnInsertCharsClick() {
     const std::string value = form_.encode(TextEdit2->text());
     const auto position = std::size_t(SEInCharPos->value());
     const QuoteSettings quote = quoteSettings(form_.settings());
-    runOneColumn(form_, CBInCharCol, CBUseSelRowsInChar, " adding char ... ",
-                 [&](std::size_t column, const RowScope& rows, OperationContext& context) {
+    ActionLine line{"insert-chars", {"--value", value, "--pos", std::to_string(position)}};
+    const std::vector<std::string> codePage = CodePageOption(displayEncoding(form_));
+    line.options.insert(line.options.end(), codePage.begin(), codePage.end());
+    runOneColumn(form_, CBInCharCol, CBUseSelRowsInChar, " adding char ... ", line, [&](std::size_t column, const RowScope& rows, OperationContext& context) {
                      return InsertChars(form_.document(), column, value, position, rows, displayEncoding(form_),
                                         quote, context);
                  });
@@ -185,8 +192,10 @@ void ModifyPage::BtnMoveSignClick() {
     const SignMove direction = RBFront2Back->isChecked() ? SignMove::FrontToBack : SignMove::BackToFront;
     const auto spaces = std::size_t(seNumberSpaces->value());
     const QuoteSettings quote = quoteSettings(form_.settings());
-    runOneColumn(form_, CBMoveSignCol, nullptr, " changing ... ",
-                 [&](std::size_t column, const RowScope&, OperationContext& context) {
+    ActionLine line{"move-sign", {"--spaces", std::to_string(spaces)}};
+    if (direction == SignMove::BackToFront)
+        line.options.push_back("--back-to-front");
+    runOneColumn(form_, CBMoveSignCol, nullptr, " changing ... ", line, [&](std::size_t column, const RowScope&, OperationContext& context) {
                      return MoveSign(form_.document(), column, direction, spaces, quote, context);
                  });
 }
@@ -196,7 +205,10 @@ void ModifyPage::BtnDeleteCharsClick() {
     const CutEnd end = RBFirst->isChecked() ? CutEnd::First : CutEnd::Last;
     const auto count = std::size_t(spDelCharCount->value());
     const QuoteSettings quote = quoteSettings(form_.settings());
-    runOperation(form_, "deleting characters ...", [&](OperationContext& context) {
+    ActionLine line{"delete-chars", {end == CutEnd::First ? "--first" : "--last", std::to_string(count)}};
+    for (const auto& words : {ColumnsOption(columns), CodePageOption(displayEncoding(form_))})
+        line.options.insert(line.options.end(), words.begin(), words.end());
+    runOperation(form_, "deleting characters ...", line, [&](OperationContext& context) {
         return DeleteCharacters(form_.document(), columns, end, count, displayEncoding(form_), quote, context);
     });
 }

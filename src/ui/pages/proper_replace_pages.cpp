@@ -131,7 +131,17 @@ void ProperPage::BtnProperClick() {
     if (selectedRows)
         options.rows = RowScope::selectedRows(form_.grid()->selectedRecords(), RowScope::Walk::Collecting);
     const QuoteSettings quote = quoteSettings(form_.settings());
-    const RewriteResult r = runOperation(form_, "proper strings ...", [&](OperationContext& context) {
+    const char* const cases[] = {"lower", "upper", "sentences", "words"};
+    const std::size_t caseIndex = options.letterCase == LetterCase::Upper       ? 1
+                                  : options.letterCase == LetterCase::Sentences ? 2
+                                  : options.letterCase == LetterCase::Words     ? 3
+                                                                                : 0;
+    ActionLine line{"proper", {"--case", cases[caseIndex], "--delimiters", options.delimiters}};
+    for (const auto& words : {ColumnsOption(options.columns), CodePageOption(displayEncoding(form_))})
+        line.options.insert(line.options.end(), words.begin(), words.end());
+    if (selectedRows)
+        line.options.insert(line.options.end(), {"--rows", NumberList(options.rows.selected)});
+    const RewriteResult r = runOperation(form_, "proper strings ...", line, [&](OperationContext& context) {
         return ProperStrings(form_.document(), options, displayEncoding(form_), quote, context);
     });
     if (r.ran && selectedRows)
@@ -194,7 +204,12 @@ void ReplaceGroup::BtnReplaceClick() {
                 box->SaveHistory();
     }
     const bool caseSensitive = CBCaseSensReplace->isChecked();
-    runOperation(form_, {}, [&](OperationContext& context) {
+    ActionLine line{"replace", {"--search", search, "--replace", replacement}};
+    if (caseSensitive)
+        line.options.push_back("--case-sensitive");
+    const std::vector<std::string> codePage = CodePageOption(displayEncoding(form_));
+    line.options.insert(line.options.end(), codePage.begin(), codePage.end());
+    runOperation(form_, {}, line, [&](OperationContext& context) {
         return GlobalReplace(doc, search, replacement, caseSensitive, displayEncoding(form_), context);
     });
 }

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "operations/rewrite.h"
+#include "ui/action_recorder.h"
 #include "ui/main_form.h"
 #include "ui/message_boxes.h"
 #include "ui/ui_context.h"
@@ -37,6 +38,15 @@ auto runOperation(MainForm& form, const QString& caption, Op op, TUiState state 
         frame.end(false);  // the operation has set the modified flag itself
     }
     showOutcome(form, result);
+    return result;
+}
+
+// The same for a command with a rivel-cli twin: what it did goes to the action log as `line`.
+template <class Op>
+auto runOperation(MainForm& form, const QString& caption, const ActionLine& line, Op op,
+                  TUiState state = TUiState::Busy) -> decltype(op(std::declval<OperationContext&>())) {
+    auto result = runOperation(form, caption, op, state);
+    recordAction(form, result, line);
     return result;
 }
 

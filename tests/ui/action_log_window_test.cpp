@@ -1,0 +1,279 @@
+// The window's action log: random window commands on random documents, their
+// log replayed by `rivel-cli run` on the file as loaded, give the window's
+// records byte for byte; the log folder is empty after save, close and exit.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <random>
+
+#include "app/cli/cli.h"
+#include "files/action_script.h"
+#include "files/save.h"
+#include "files/settings.h"
+#include "ui/action_recorder.h"
+#include "ui/csv_list_view.h"
+#include "ui/main_form.h"
+#include "ui/message_boxes.h"
+#include "ui/pages/cell_pages.h"
+#include "ui/pages/column_edit_page.h"
+#include "ui/pages/column_pages.h"
+#include "ui/pages/join_split_page.h"
+#include "ui/pages/leading_zeros_page.h"
+#include "ui/pages/modify_page.h"
+#include "ui/pages/row_pages.h"
+#include "ui/record_commands.h"
+#include "ui/sort_commands.h"
+#include "window_fixture.h"
+
+using namespace rivel;
+using namespace rivel::ui;
+using rivel::ui::test::WindowEnv;
+
+namespace {
+
+// Runs rivel-cli in this process; its exit code.
+int runCli(std::vector<std::string> args) {
+    args.insert(args.begin(), "rivel-cli");
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    return cli::run(int(argv.size()), argv.data());
+}
+
+// A document of short fields that quoting, trimming, signs and zeros all have something to do with.
+QByteArray randomDocument(std::mt19937& rng) {
+    const char* const pool[] = {"a", " b ", "007", "-5", "x,y", "q\"q", "", "Ann Smith", "+3", "1.2.99", "Zed"};
+    const int rows = 3 + int(rng() % 6), columns = 2 + int(rng() % 3);
+    QByteArray text;
+    for (int r = 0; r < rows; ++r) {
+        const int n = rng() % 8 == 0 ? 1 : columns;  // now and then a short record
+        for (int c = 0; c < n; ++c) {
+            QByteArray field = pool[rng() % std::size(pool)];
+            if (field.contains(',') || field.contains('"'))
+                field = '"' + field.replace("\"", "\"\"") + '"';
+            text += (c ? "," : "") + field;
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
+QByteArray fileBytes(const QString& path) { return WindowEnv::read(path); }
+
+}  // namespace
+
+class ActionLogWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        env = std::make_unique<WindowEnv>();
+        // "Save changes?" is answered No (a save would start a new log); everything else Yes.
+        MessageBoxes::setHook([](const MessageBoxes::Shown& shown) {
+            if (shown.text.contains("Save"))
+                return QMessageBox::No;
+            return shown.buttons & QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::Ok;
+        });
+    }
+    void cleanup() {
+        MessageBoxes::setHook({});
+        env.reset();
+    }
+
+    void randomCommandsReplayToTheWindowsRecords() {
+        for (unsigned seed = 1; seed <= 40; ++seed) {
+            std::mt19937 rng(seed);
+            const QString input = env->write(QString("in%1.csv").arg(seed), randomDocument(rng));
+            const QByteArray before = fileBytes(input);
+            auto form = env->form();
+            form->show();
+            QCOMPARE(form->LoadFile(input, false), LoadOutcome::Loaded);
+            QStringList done;
+            for (int step = 0; step < 14; ++step)
+                done << act(*form, rng);
+            ActionRecorder* recorder = actionRecorderOf(*form);
+            QVERIFY(recorder);
+            QVERIFY(!recorder->hasGap());
+            const std::string script = WriteActionScript(input.toStdString(), {}, recorder->lines());
+            const QString scriptPath = env->write(QString("s%1.sh").arg(seed), QByteArray::fromStdString(script));
+            const QString replayed = env->file(QString("replayed%1.csv").arg(seed));
+            const QString shown = env->file(QString("window%1.csv").arg(seed));
+            const QString context = QString("seed %1, commands %2\n%3").arg(seed).arg(done.join(" ")).arg(
+                QString::fromStdString(script));
+            SaveOptions options;
+            options.backups = 0;
+            options.quote = quoteSettings(form->settings());
+            SilentContext silent;
+            QCOMPARE(SaveDocument(form->document(), shown.toStdString(), options, silent).outcome, SaveOutcome::Saved);
+            if (recorder->lines().empty()) {  // every command taken back, refused or without effect
+                QVERIFY2(fileBytes(shown) == before, qPrintable(context));
+                continue;
+            }
+            QVERIFY2(runCli({"run", scriptPath.toStdString(), input.toStdString(), "-o", replayed.toStdString()}) == 0,
+                     qPrintable(context));
+            QVERIFY2(fileBytes(replayed) == fileBytes(shown), qPrintable(context + "\nwindow:\n" +
+                                                                        QString::fromUtf8(fileBytes(shown)) +
+                                                                        "\nreplayed:\n" +
+                                                                        QString::fromUtf8(fileBytes(replayed))));
+            QCOMPARE(fileBytes(input), before);
+        }
+    }
+
+    void theLogFolderIsEmptyAfterSaveCloseAndExit() {
+        const QString root = env->dir.filePath("state/Rivelworks/Rivel/recovery");
+        auto logs = [&] { return QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); };
+        const QString input = env->write("f.csv", "a,b\r\nc,d\r\n");
+        auto form = env->form();
+        form->show();
+        form->LoadFile(input, false);
+        QCOMPARE(logs(), 0);  // nothing before the first command
+        ActionRecorder* recorder = actionRecorderOf(*form);
+        form->ActRemoveBothSpaces->trigger();
+        QCOMPARE(logs(), 1);
+        QCOMPARE(recorder->lines().size(), std::size_t(1));
+        form->SaveCommand();
+        QCOMPARE(logs(), 0);
+        QVERIFY(recorder->lines().empty());
+        form->ActRemoveBothSpaces->trigger();
+        QCOMPARE(logs(), 1);
+        form->CloseFileCommand();  // "Save changes?" No
+        QCOMPARE(logs(), 0);
+        form->LoadFile(input, false);
+        form->ActRemoveBothSpaces->trigger();
+        QCOMPARE(logs(), 1);
+        recorder->setEnabled(false);  // the setting off: no log
+        QCOMPARE(logs(), 0);
+        form->ActRemoveBothSpaces->trigger();
+        QCOMPARE(logs(), 0);
+        recorder->setEnabled(true);
+        form->ActRemoveBothSpaces->trigger();
+        QCOMPARE(logs(), 1);
+        form.reset();  // the window goes: a normal exit
+        QCOMPARE(logs(), 0);
+    }
+
+private:
+    // One random window command on the open document; its name.
+    QString act(MainForm& form, std::mt19937& rng) {
+        CsvDocument& doc = form.document();
+        const int columns = int(doc.ColumnCount), rows = int(doc.Records.size());
+        if (rows == 0 || columns == 0)
+            return "none";
+        auto pick = [&](int n) { return int(rng() % std::uint32_t(std::max(n, 1))); };
+        auto selectSomeRows = [&] {
+            form.grid()->clearSelection();
+            for (int r = 0; r < rows; ++r)
+                if (rng() % 2)
+                    form.grid()->selectionModel()->select(form.grid()->model()->index(r, 0),
+                                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        };
+        const char* const texts[] = {"v", "x y", "'q'", "1,2", "\"", "é"};
+        ColumnPages* columnPages = columnPagesOf(form);
+        ColumnEditPage* edit = columnPages->columnEdit;
+        CellPages* cells = cellPagesOf(form);
+        switch (rng() % 15) {
+        case 0:
+            edit->CBColEdit->setCurrentIndex(pick(columns));
+            edit->EditCol->setText(texts[pick(6)]);
+            edit->CBSelRows->setChecked(rng() % 2);
+            selectSomeRows();
+            edit->BtnEditColClick();
+            return "edit-column";
+        case 1:
+            if (columns < 2)
+                return "none";
+            for (int c = 0; c < edit->cbColDelCols->count(); ++c)
+                edit->cbColDelCols->item(c)->setCheckState(Qt::Unchecked);
+            edit->cbColDelCols->item(pick(columns))->setCheckState(Qt::Checked);
+            edit->BtnDeleteColumnsClick();
+            return "delete-columns";
+        case 2:
+        case 3:
+            edit->cbSourceCol->setCurrentIndex(pick(columns));
+            edit->cbTargetCol->setCurrentIndex(pick(columns));
+            if (rng() % 2) {
+                edit->BtnCopyColumnClick();
+                return "copy-column";
+            }
+            edit->BtnMoveColumnClick();
+            return "move-column";
+        case 4:
+            edit->EditColValue->setText(rng() % 2 ? "7" : texts[pick(6)]);
+            edit->EditColCaption->setText(rng() % 2 ? "cap" : "");
+            edit->cbIncrement->setChecked(rng() % 2);
+            edit->EditIncrement->setValue(pick(5));
+            edit->BtnAddColumnClick();
+            return "add-column";
+        case 5: {
+            ModifyPage* m = cells->modify;
+            m->TextEdit->setText(texts[pick(6)]);
+            (rng() % 2 ? m->RBPrefix : m->RBSuffix)->setChecked(true);
+            m->CBPrefixCol->setCurrentIndex(pick(columns));
+            m->CBUseSelRowsPrefix->setChecked(rng() % 2);
+            selectSomeRows();
+            m->BtnAddPrefixClick();
+            return "prefix";
+        }
+        case 6: {
+            ModifyPage* m = cells->modify;
+            m->TextEdit2->setText(texts[pick(6)]);
+            m->SEInCharPos->setValue(1 + pick(3));
+            m->CBInCharCol->setCurrentIndex(pick(columns));
+            m->BtnInsertCharsClick();
+            return "insert-chars";
+        }
+        case 7:
+            form.ActRemoveBothSpaces->trigger();
+            return "trim";
+        case 8:
+            form.grid()->setCellEditMode(true);
+            form.recordCommands()->CellEdited(pick(rows), pick(columns), texts[pick(6)]);
+            return "edit-cell";
+        case 9:
+            if (rows < 2)
+                return "none";
+            form.grid()->clearSelection();
+            form.grid()->selectionModel()->select(form.grid()->model()->index(pick(rows), 0),
+                                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            form.ActDeleteRecords->trigger();
+            return "delete-rows";
+        case 10:
+            form.recordCommands()->DropRow(pick(rows), pick(rows));
+            return "drag-row";
+        case 11:
+            rowPagesOf(form)->sorts->ColumnSort(pick(columns));
+            return "sort";
+        case 12:
+            form.UndoCommand();
+            return "undo";
+        case 13: {
+            LeadingZerosPage* z = cells->leadingZeros;
+            for (int c = 0; c < z->cbColAddZeros->count(); ++c)
+                z->cbColAddZeros->item(c)->setCheckState(rng() % 2 ? Qt::Checked : Qt::Unchecked);
+            z->spCountFieldWidth->setValue(1 + pick(5));
+            z->BtnAddZerosClick();
+            return "add-zeros";
+        }
+        default:
+            QGuiApplication::clipboard()->setText(rng() % 2 ? "p,q\r\nr" : "z");
+            form.grid()->clearSelection();
+            form.grid()->selectionModel()->select(form.grid()->model()->index(pick(rows), 0),
+                                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            (rng() % 2 ? form.ActPasteAtCursor : form.ActPasteBelow)->trigger();
+            return "paste-rows";
+        }
+    }
+
+    std::unique_ptr<WindowEnv> env;
+};
+
+QTEST_MAIN(ActionLogWindowTest)
+#include "action_log_window_test.moc"
