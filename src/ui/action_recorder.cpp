@@ -105,7 +105,9 @@ void ActionRecorder::setEnabled(bool on) {
 
 std::string ActionRecorder::commandLine(const ActionLine& line) const {
     const CsvDocument& doc = form_.document();
-    std::vector<std::string> words{"rivel-cli", line.command};
+    // The file right after the command: append takes more files after its --add.
+    const std::string file = VariableWord(kScriptFileVariable);
+    std::vector<std::string> words{line.command};
     words.insert(words.end(), line.options.begin(), line.options.end());
     // How the file was read: the separator the records are in, the lines above the start row.
     if (doc.Separator != ",")
@@ -124,11 +126,10 @@ std::string ActionRecorder::commandLine(const ActionLine& line) const {
         words.push_back("--dq-alpha");
     if (quote.dqEmptyCells)
         words.push_back("--dq-empty");
-    std::string text;
-    for (const std::string& w : words)
-        text += QuoteWord(w) + ' ';
-    const std::string file = VariableWord(kScriptFileVariable);
-    return text + file + " -o " + file;
+    std::string text = "rivel-cli " + QuoteWord(words.front()) + ' ' + file;
+    for (std::size_t i = 1; i < words.size(); ++i)
+        text += ' ' + QuoteWord(words[i]);
+    return text + " -o " + file;
 }
 
 void ActionRecorder::write(const std::string& text) {

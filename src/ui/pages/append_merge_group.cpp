@@ -4,9 +4,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "files/ini_file.h"
 #include "files/settings.h"
+#include "ui/action_recorder.h"
 #include "ui/file_dialogs.h"
 #include "ui/main_form.h"
 #include "ui/message_boxes.h"
@@ -92,6 +95,7 @@ void AppendMergeGroup::append(const std::vector<std::string>& files) {
         r = AppendFiles(form_.document(), files, firstLines(), quoteSettings(form_.settings()), frame.context());
         frame.end(false);  // the append marks the document itself
     }
+    logAppendOrMerge("append", files, r.stopped || !r.failedFile.empty(), r.filesAppended == 0);
     if (r.stopped)
         MessageBoxes::information(&form_, QStringLiteral("Stopped by user"));
     else if (!r.failedFile.empty())
@@ -105,12 +109,46 @@ void AppendMergeGroup::merge(const std::string& file) {
         r = MergeFile(form_.document(), file, frame.context());
         frame.end(false);
     }
+    if (r.merged)
+        logAppendOrMerge("merge", {file}, false, false);
     if (r.error != 0)
         cannotRead(file, r.error);
     else if (r.emptyFile)
         MessageBoxes::information(&form_, QStringLiteral("File is empty"));
     else if (r.stopped)
         MessageBoxes::information(&form_, QStringLiteral("Stopped by user"));
+}
+
+void AppendMergeGroup::logAppendOrMerge(const char* command, const std::vector<std::string>& files, bool partly,
+                                        bool nothing) {
+    ActionRecorder* recorder = actionRecorderOf(form_);
+    if (!recorder || nothing)
+        return;
+    if (partly) {
+        recorder->gap(std::string(command) + " stopped or failed half way");
+        return;
+    }
+    // The files as they were read are kept beside the log: they may change before a replay.
+    std::vector<std::string> kept;
+    for (const std::string& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        kept.push_back(in ? recorder->storeData(bytes) : std::string());
+        if (kept.back().empty()) {
+            recorder->gap("a file appended or merged could not be kept");
+            return;
+        }
+    }
+    ActionLine line{command, {}};
+    if (line.command == "merge") {
+        line.options = {"--with", kept.front()};
+    } else {
+        const FirstLines first = firstLines();
+        line.options = {"--first-line", first == FirstLines::Omit ? "omit" : first == FirstLines::Skip ? "skip" : "all",
+                        "--add"};
+        line.options.insert(line.options.end(), kept.begin(), kept.end());
+    }
+    recorder->record(line);
 }
 
 void AppendMergeGroup::cannotRead(const std::string& file, int error) {

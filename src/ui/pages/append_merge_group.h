@@ -34,6 +34,8 @@ private:
     void merge(const std::string& file);
     // "Cannot open file" with the reason, as the standard error box shows a failed read.
     void cannotRead(const std::string& file, int error);
+    // The command line of a finished append or merge, with the files kept beside the action log.
+    void logAppendOrMerge(const char* command, const std::vector<std::string>& files, bool partly, bool nothing);
 
     MainForm& form_;
 };
