@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "ui/action_script_commands.h"
 #include "ui/main_form.h"
 
 int main(int argc, char** argv) {
@@ -10,5 +11,7 @@ int main(int argc, char** argv) {
         options.commandLineFile = QString::fromLocal8Bit(argv[1]);
     rivel::ui::MainForm form(options);
     form.show();
+    // Changes a program that died before it saved left in its action log.
+    rivel::ui::OfferRecovery(form);
     return app.exec();
 }

@@ -1,5 +1,7 @@
 #include "ui/action_recorder.h"
 
+#include <QAction>
+#include <QMenu>
 #include <algorithm>
 #include <filesystem>
 
@@ -8,6 +10,7 @@
 #include "operations/rewrite.h"
 #include "files/settings.h"
 #include "files/shell_words.h"
+#include "ui/action_script_commands.h"
 #include "ui/main_form.h"
 
 namespace rivel::ui {
@@ -192,6 +195,13 @@ void ActionRecorder::record(const ActionLine& line) {
     afterLine();
 }
 
+void ActionRecorder::adopt(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines)
+        write(line);
+    sinceUndo_ = 0;
+    undoGeneration_ = form_.document().UndoGeneration;
+}
+
 void ActionRecorder::gap(const std::string& what) {
     if (!log_ || gapped_)
         return;
@@ -224,7 +234,15 @@ ActionRecorder* actionRecorderOf(MainForm& form) {
     return form.findChild<ActionRecorder*>("actionRecorder", Qt::FindDirectChildrenOnly);
 }
 
-void installActionRecorder(MainForm& form) { new ActionRecorder(form); }
+void installActionRecorder(MainForm& form) {
+    new ActionRecorder(form);
+    auto* save = new QAction("Save Actions as Script ...", &form);
+    save->setObjectName("ActSaveActionsAsScript");
+    save->setStatusTip("Save the commands since the file was opened or saved as a script of rivel-cli lines");
+    form.fileMenu->insertAction(form.ActExit, save);
+    form.addBrowseOnly(save);
+    QObject::connect(save, &QAction::triggered, &form, [&form] { SaveActionsAsScript(form); });
+}
 
 void recordAction(MainForm& form, const RewriteResult& result, const ActionLine& line) {
     if (ActionRecorder* recorder = actionRecorderOf(form))

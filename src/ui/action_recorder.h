@@ -44,6 +44,8 @@ public:
     void record(const ActionLine& line);
     // A command changed the document in a way no command line says: replay ends before it.
     void gap(const std::string& what);
+    // Starts the log with `lines` (a recovery replayed them); no undo reaches behind them.
+    void adopt(const std::vector<std::string>& lines);
     // Stores `bytes` beside the log (a pasted text) and returns its path; empty when no log is kept.
     std::string storeData(std::string_view bytes);
 
