@@ -67,13 +67,15 @@ int main(int argc, char** argv) {
     }
     const double logged = microsecondsPer(start, n);
 
-    // The worst case: an fsync after every line (a command after a pause of more than 3 s).
+    // An fsync after every line: what the timer's sync costs when it comes (not in a command's path).
     const std::size_t synced = std::min<std::size_t>(n, 200);
     start = Clock::now();
     {
         rivel::ActionLog log(root.string() + "/logs/", {}, std::chrono::milliseconds(0));
-        for (std::size_t i = 0; i < synced; ++i)
+        for (std::size_t i = 0; i < synced; ++i) {
             log.append(lines[i]);
+            log.sync();
+        }
         log.discard();
     }
     const double fsynced = microsecondsPer(start, synced);

@@ -147,9 +147,7 @@ bool ActionLog::writeLine(std::string_view line) {
         error_ = errno ? errno : EIO;
         return false;
     }
-    unsynced_ = true;
-    if (syncDue())
-        sync();
+    unsynced_ = true;  // the owner's timer syncs: an fsync here would cost the command milliseconds
     return true;
 }
 

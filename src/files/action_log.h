@@ -12,9 +12,10 @@
 //   <recovery>/<folder>/data-N    data a command line names (pasted text)
 //   <recovery>/<folder>/lock      held (flock) while a program writes the log
 //
-// Every line is written to the file at once, so it survives the program; it
-// reaches the disk (fsync) at most `syncInterval` later. The folder is created
-// with the first line and removed by discard().
+// Every line is written to the file at once, so it survives the program; the
+// owner makes it reach the disk (sync() when syncDue(), from a timer, so that
+// no command waits for an fsync). The folder is created with the first line
+// and removed by discard().
 #include <chrono>
 #include <cstddef>
 #include <optional>

@@ -64,6 +64,7 @@ ActionRecorder::ActionRecorder(MainForm& form, std::string recoveryFolder)
     : QObject(&form), form_(form), root_(recoveryFolder.empty() ? RecoveryFolder() : std::move(recoveryFolder)) {
     setObjectName("actionRecorder");
     syncTimer_.setSingleShot(true);
+    // Lines reach the disk from here, between commands or while a long one yields.
     connect(&syncTimer_, &QTimer::timeout, this, [this] {
         if (log_)
             log_->sync();

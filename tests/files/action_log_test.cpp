@@ -92,7 +92,9 @@ TEST(ActionLog, SyncsAtMostEveryInterval) {
     EXPECT_FALSE(slow.syncDue());
     ActionLog fast(dir.file("r") + "/", {}, std::chrono::milliseconds(0));
     fast.append("a");
-    EXPECT_FALSE(fast.syncDue());  // synced with the line
+    EXPECT_TRUE(fast.syncDue());  // the append itself never waits for the disk
+    fast.sync();
+    EXPECT_FALSE(fast.syncDue());
 }
 
 }  // namespace
