@@ -22,7 +22,7 @@ script=$out/ten.sh
 cat > "$script" <<'LINES'
 #!/bin/sh
 set -e
-FILE=${1:?}
+FILE=${1:-'data.csv'}
 rivel-cli edit-column "$FILE" --column 3 --value X -o "$FILE"
 rivel-cli add-column "$FILE" --value x -o "$FILE"
 rivel-cli move-column "$FILE" --from 1 --to 5 -o "$FILE"
