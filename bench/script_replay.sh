@@ -40,6 +40,10 @@ hyperfine --style basic --runs "$runs" --export-json "$out/result.json" \
   -n "one by one" "PATH='$bin':\$PATH sh '$script' '$out/one.csv'" \
   -n "rivel-cli run" "'$cli' run '$script' '$file' -o '$out/run.csv'" \
   >/dev/null
+# hyperfine's prepare reset one.csv before the last run of the other command: both once more.
+cp "$file" "$out/one.csv"
+PATH="$bin:$PATH" sh "$script" "$out/one.csv" 2>/dev/null
+"$cli" run "$script" "$file" -o "$out/run.csv" 2>/dev/null
 cmp "$out/one.csv" "$out/run.csv" && echo "outputs are the same bytes"
 python3 - "$out/result.json" <<'PY'
 import json, sys
