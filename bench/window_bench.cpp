@@ -1,7 +1,8 @@
 // Opens a large file in the real main window (offscreen) and reports how long
 // the first screen of rows takes to appear, and how long one screen takes to
 // paint after jumping to the middle and to the last row, how long Ctrl+A with
-// its count label takes, and "Size Columns" over all rows.
+// its count label takes, and "Size Columns" over all rows (with its measuring
+// alone next to the plain record-by-record loop).
 //
 //   window_bench FILE     prints first_paint_ms=.. middle_paint_ms=.. last_paint_ms=..
 //
@@ -11,9 +12,13 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <vector>
 
 #include "files/load.h"
+#include "ui/column_sizing.h"
 #include "ui/csv_list_view.h"
 #include "ui/main_form.h"
 #include "ui/message_boxes.h"
@@ -25,6 +30,17 @@ double paintNow(rivel::ui::CSVListView* grid) {
     timer.start();
     grid->viewport()->repaint();  // paints synchronously: every visible row is fetched and split
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 }  // namespace
@@ -95,7 +111,37 @@ int main(int argc, char** argv) {
     sizeTimer.start();
     form.AutoSizeCols();
     const double sizeColumnsMs = double(sizeTimer.nsecsElapsed()) / 1e6;
+    // Size Columns' measuring alone and the plain record-by-record loop it
+    // replaced, in rounds interleaved with the engine's load of the same file
+    // (medians; processor time of all threads next to the wall clock, which
+    // shows the work done on a loaded machine).
+    std::vector<double> loads, fast, plain, fastCpu, plainCpu;
+    const auto measure = [&](auto how, std::vector<double>& wall, std::vector<double>& cpu) {
+        rivel::SilentContext context;
+        const double cpuBefore = processCpuMs();
+        QElapsedTimer t;
+        t.start();
+        how(form.document(), QFontMetrics(grid->font()),
+            [](std::string_view b) { return QString::fromUtf8(b.data(), qsizetype(b.size())); }, context);
+        wall.push_back(double(t.nsecsElapsed()) / 1e6);
+        cpu.push_back(processCpuMs() - cpuBefore);
+    };
+    for (int round = 0; round < 5; ++round) {
+        rivel::CsvDocument doc;
+        QElapsedTimer engine;
+        engine.start();
+        rivel::LoadFile(doc, argv[1], true);
+        loads.push_back(double(engine.nsecsElapsed()) / 1e6);
+        measure(rivel::ui::MeasureColumnWidthsOneByOne, plain, plainCpu);
+        measure(rivel::ui::MeasureColumnWidths, fast, fastCpu);
+    }
+    const double loadMedian = median(loads), fastMedian = median(fast), plainMedian = median(plain);
     std::printf("select_all_ms=%.1f\nsize_columns_ms=%.1f\n", selectAllMs, sizeColumnsMs);
+    std::printf("rounds_engine_load_ms=%.1f\nrounds_measure_widths_ms=%.1f (cpu %.1f)\n"
+                "rounds_measure_widths_one_by_one_ms=%.1f (cpu %.1f)\n",
+                loadMedian, fastMedian, median(fastCpu), plainMedian, median(plainCpu));
+    std::printf("measure_widths_vs_load=%.2fx\none_by_one_vs_load=%.2fx\n", fastMedian / loadMedian,
+                plainMedian / loadMedian);
 
     std::printf("rows=%d\nengine_load_ms=%.1f\nwindow_load_ms=%.1f\nfirst_screen_paint_ms=%.2f\n", rows, engineMs,
                 loadMs, firstPaint);

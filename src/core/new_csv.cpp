@@ -114,6 +114,38 @@ std::optional<FieldBounds> LocateField(std::string_view line, std::string_view s
     }
 }
 
+FieldWalker::FieldWalker(std::string_view separator) {
+    unquoter_.setSeparator("");
+    setSeparator(separator);
+}
+
+void FieldWalker::setSeparator(std::string_view separator) {
+    separator_.assign(separator);
+    splits_ = separator.size() == 1 && separator[0] != '"';
+    sep_ = splits_ ? separator[0] : '"';
+}
+
+std::size_t FieldWalker::quotedFieldEnd(std::string_view line, std::size_t quote) const {
+    const char* const s = line.data();
+    const std::size_t n = line.size();
+    std::size_t i = quote + 1;
+    for (;;) {  // inside quotes at i; a doubled quote toggles twice, which is the same
+        const void* q = std::memchr(s + i, '"', n - i);
+        if (q == nullptr)
+            return n;
+        i = std::size_t(static_cast<const char*>(q) - s) + 1;
+        const std::size_t j = FindAnyOf(s, i, n, '"', sep_, sep_);  // outside quotes at i
+        if (j == n || s[j] != '"')
+            return j;
+        i = j + 1;
+    }
+}
+
+std::string_view FieldWalker::unquote(std::string_view raw) {
+    unquoter_.split(raw);
+    return unquoter_.field(0);
+}
+
 std::vector<std::string> splitReference(std::string_view s, std::string_view separator) {
     std::vector<std::string> fields;
     std::string current;

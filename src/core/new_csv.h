@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/byte_scan.h"
+
 namespace rivel {
 
 class NewCSV {
@@ -65,6 +67,56 @@ struct FieldBounds {
     bool quoted = false;
 };
 std::optional<FieldBounds> LocateField(std::string_view line, std::string_view separator, std::size_t k);
+
+// The fields of a line as NewCSV splits them, one after the other, without
+// copying the line: a field without quotes is a view into the line, a field
+// with quotes is unquoted into the walker's own buffer (its view is valid
+// until the next field). For loops that look at each field once.
+class FieldWalker {
+public:
+    explicit FieldWalker(std::string_view separator = ",");
+    void setSeparator(std::string_view separator);
+    const std::string& separator() const { return separator_; }
+
+    // Calls fn(k, field) for the fields k = 0, 1, ... of `line`, at most `limit` of them.
+    template <class Fn>
+    void walk(std::string_view line, std::size_t limit, Fn&& fn);
+
+private:
+    // Where the field whose first quote stands at `quote` ends: at the next
+    // separator outside quotes, or at the line's end.
+    std::size_t quotedFieldEnd(std::string_view line, std::size_t quote) const;
+    // The text of the raw bytes of one field with quotes.
+    std::string_view unquote(std::string_view raw);
+
+    std::string separator_;
+    bool splits_ = true;  // a separator of one character other than the quote
+    char sep_ = ',';
+    NewCSV unquoter_;  // nothing splits: only quotes are taken out
+};
+
+template <class Fn>
+void FieldWalker::walk(std::string_view line, std::size_t limit, Fn&& fn) {
+    if (limit == 0)
+        return;
+    if (!splits_) {
+        fn(std::size_t(0), line.find('"') == std::string_view::npos ? line : unquote(line));
+        return;
+    }
+    const std::size_t n = line.size();
+    std::size_t start = 0;
+    for (std::size_t k = 0; k < limit; ++k) {
+        std::size_t end = FindAnyOf(line.data(), start, n, '"', sep_, sep_);
+        const bool quoted = end < n && line[end] == '"';
+        if (quoted)
+            end = quotedFieldEnd(line, end);
+        const std::string_view raw = line.substr(start, end - start);
+        fn(k, quoted ? unquote(raw) : raw);
+        if (end == n)
+            return;
+        start = end + 1;
+    }
+}
 
 // The plain character-by-character form of the split, kept as the reference the
 // fast splitter is tested against.

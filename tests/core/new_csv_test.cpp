@@ -42,6 +42,15 @@ const SplitCase kCases[] = {
     {"separator_after_closing_quote_in_quoted_line", "\"x\",\"y,z\",", ",", {"x", "y,z", ""}},
 };
 
+Fields walkFields(FieldWalker& walker, std::string_view line, std::size_t limit = std::size_t(-1)) {
+    Fields fields;
+    walker.walk(line, limit, [&](std::size_t k, std::string_view field) {
+        EXPECT_EQ(k, fields.size());
+        fields.emplace_back(field);
+    });
+    return fields;
+}
+
 class SplitTest : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitTest, FastAndReferenceAgree) {
@@ -53,6 +62,8 @@ TEST_P(SplitTest, FastAndReferenceAgree) {
     EXPECT_EQ(split.fieldCount(), c.want.size());
     EXPECT_EQ(split.sourceString(), c.line);
     EXPECT_EQ(splitReference(c.line, c.separator), c.want);
+    FieldWalker walker(c.separator);
+    EXPECT_EQ(walkFields(walker, c.line), c.want);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SplitTest, ::testing::ValuesIn(kCases),
@@ -81,13 +92,27 @@ TEST(NewCSV, FieldsOutliveTheCallersLine) {
     EXPECT_EQ(split.fieldTexts(), (Fields{"a,b", "c", "d"}));
 }
 
+// The walker stops after `limit` fields, and a walker whose separator changes
+// splits at the new one.
+TEST(FieldWalker, StopsAtTheLimitAndFollowsItsSeparator) {
+    FieldWalker walker;
+    EXPECT_EQ(walkFields(walker, "a,\"b,c\",d", 2), (Fields{"a", "b,c"}));
+    EXPECT_EQ(walkFields(walker, "a,b", 0), Fields{});
+    walker.setSeparator("\"");
+    EXPECT_EQ(walkFields(walker, "a,\"b\"", 5), Fields{"a,b"});
+    walker.setSeparator(";");
+    EXPECT_EQ(walkFields(walker, "a,b;c"), (Fields{"a,b", "c"}));
+}
+
 // Random lines over a small alphabet: the fast split must agree with the plain one.
 TEST(NewCSV, AgreesWithReferenceOnRandomLines) {
     const char alphabet[] = {'a', ',', '"', ';', ' ', '\t'};
     unsigned seed = 12345;
     NewCSV split;
+    FieldWalker walker;
     for (const char* sep : {",", ";", "\t", ",;", ""}) {
         split.setSeparator(sep);
+        walker.setSeparator(sep);
         for (int n = 0; n < 3000; ++n) {
             std::string line;
             // Every fourth line is long and mostly letters, for the 16-byte scans.
@@ -101,6 +126,7 @@ TEST(NewCSV, AgreesWithReferenceOnRandomLines) {
             seed = seed * 1103515245 + 12345;
             split.split(line);
             ASSERT_EQ(split.fieldTexts(), splitReference(line, sep)) << "line [" << line << "] sep [" << sep << "]";
+            ASSERT_EQ(walkFields(walker, line), split.fieldTexts()) << "line [" << line << "] sep [" << sep << "]";
         }
     }
 }
