@@ -143,6 +143,21 @@ int main(int argc, char** argv) {
     std::printf("measure_widths_vs_load=%.2fx\none_by_one_vs_load=%.2fx\n", fastMedian / loadMedian,
                 plainMedian / loadMedian);
 
+    // Ctrl+A, then Copy, Move to Bottom and Delete over every row (the delete last: it empties the file).
+    const auto afterSelectAll = [&](QAction* action) {
+        grid->selectAll();
+        QElapsedTimer t;
+        t.start();
+        action->trigger();
+        QApplication::processEvents();
+        return double(t.nsecsElapsed()) / 1e6;
+    };
+    const double copyAllMs = afterSelectAll(form.ActCopyRecords);
+    const double moveAllMs = afterSelectAll(form.ActMoveToBottom);
+    const double deleteAllMs = afterSelectAll(form.ActDeleteRecords);
+    std::printf("copy_all_ms=%.1f\nmove_all_to_bottom_ms=%.1f\ndelete_all_ms=%.1f\n", copyAllMs, moveAllMs,
+                deleteAllMs);
+
     std::printf("rows=%d\nengine_load_ms=%.1f\nwindow_load_ms=%.1f\nfirst_screen_paint_ms=%.2f\n", rows, engineMs,
                 loadMs, firstPaint);
     std::printf("row_count_reset_ms=%.1f\n", resetMs);
