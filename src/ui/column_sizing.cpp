@@ -141,11 +141,12 @@ ColumnSizes MeasureColumnWidths(const CsvDocument& doc, const QFontMetrics& metr
 
     RecordWork work;
     work.total = doc.Records.size();
-    work.produce = [&](std::size_t k, std::string& out) {
+    work.input = [&](std::size_t k) { return doc.Records[k]; };
+    work.produce = [&](std::size_t, std::string_view record, std::string& out) {
         thread_local FieldWalker split;
         if (split.separator() != doc.Separator)
             split.setSeparator(doc.Separator);
-        split.walk(doc.Records[k], columns, [&](std::size_t c, std::string_view field) {
+        split.walk(record, columns, [&](std::size_t c, std::string_view field) {
             const long long bytes = static_cast<long long>(field.size());
             const int best = widest[c].load(std::memory_order_relaxed);
             if (best >= 0 && bytes * glyphs.widestChar <= best)
