@@ -15,6 +15,11 @@ void normalise(std::vector<std::size_t>& rows, std::size_t size) {
     rows.erase(std::lower_bound(rows.begin(), rows.end(), size), rows.end());
 }
 
+void normalise(RowRanges& ranges, std::size_t size) { ranges = NormaliseRanges(std::move(ranges), size); }
+
+std::size_t selectedCount(const std::vector<std::size_t>& rows) { return rows.size(); }
+std::size_t selectedCount(const RowRanges& ranges) { return RowCount(ranges); }
+
 void announce(const PhaseHook& phase, RecordEditPhase p) {
     if (phase)
         phase(p);
@@ -37,15 +42,15 @@ bool gather(CsvDocument& doc, std::size_t count, OperationContext& context, cons
 
 // Normalises the selection and gathers it; false (and the result says why) when
 // there is nothing to do: nothing selected, or a stop while gathering.
-template <class Result>
-bool start(CsvDocument& doc, std::vector<std::size_t>& selected, OperationContext& context, const PhaseHook& phase,
+template <class Selection, class Result>
+bool start(CsvDocument& doc, Selection& selected, OperationContext& context, const PhaseHook& phase,
            Result& result) {
     normalise(selected, doc.Records.size());
     if (selected.empty()) {
         result.nothingSelected = true;
         return false;
     }
-    if (!gather(doc, selected.size(), context, phase)) {
+    if (!gather(doc, selectedCount(selected), context, phase)) {
         result.stopped = true;
         return false;
     }
@@ -71,30 +76,53 @@ void removeRows(RecordList& records, const std::vector<std::size_t>& rows, Opera
     views.resize(write);
 }
 
-}  // namespace
+// The same for normalised ranges: the kept lines between them move down a
+// block at a time. Ticks once per range.
+void removeRows(RecordList& records, const RowRanges& ranges, OperationContext& context,
+                  std::vector<std::string_view>* removed) {
+    auto& views = records.views();
+    if (ranges.empty())
+        return;
+    const std::size_t total = RowCount(ranges);
+    auto write = views.begin() + std::ptrdiff_t(ranges.front().first);
+    std::size_t done = 0;
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        const auto first = views.begin() + std::ptrdiff_t(ranges[i].first);
+        const auto last = first + std::ptrdiff_t(ranges[i].count);
+        if (removed)
+            removed->insert(removed->end(), first, last);
+        done += ranges[i].count;
+        context.tick(done, total);  // no stop once the work has begun
+        const auto keptEnd = i + 1 < ranges.size() ? views.begin() + std::ptrdiff_t(ranges[i + 1].first) : views.end();
+        write = std::copy(last, keptEnd, write);
+    }
+    views.erase(write, views.end());
+}
 
-DeleteRecordsResult DeleteRecords(CsvDocument& doc, std::vector<std::size_t> selected,
-                                  OperationContext& context, const PhaseHook& phase) {
+template <class Selection>
+DeleteRecordsResult deleteSelected(CsvDocument& doc, Selection& selected, OperationContext& context,
+                                   const PhaseHook& phase) {
     DeleteRecordsResult result;
     if (!start(doc, selected, context, phase, result))
         return result;
     announce(phase, RecordEditPhase::Deleting);
     removeRows(doc.Records, selected, context, nullptr);
-    result.deleted = selected.size();
+    result.deleted = selectedCount(selected);
     result.allDeleted = doc.Records.empty();
     doc.observer().rowCountChanged();
     doc.markModified();
     return result;
 }
 
-MoveRecordsResult MoveRecords(CsvDocument& doc, std::vector<std::size_t> selected, MoveTarget target,
-                              OperationContext& context, const PhaseHook& phase) {
+template <class Selection>
+MoveRecordsResult moveSelected(CsvDocument& doc, Selection& selected, MoveTarget target, OperationContext& context,
+                               const PhaseHook& phase) {
     MoveRecordsResult result;
     if (!start(doc, selected, context, phase, result))
         return result;
     announce(phase, RecordEditPhase::MovingFirstPass);
     std::vector<std::string_view> moved;
-    moved.reserve(selected.size());
+    moved.reserve(selectedCount(selected));
     removeRows(doc.Records, selected, context, &moved);
 
     announce(phase, RecordEditPhase::MovingSecondPass);
@@ -107,6 +135,44 @@ MoveRecordsResult MoveRecords(CsvDocument& doc, std::vector<std::size_t> selecte
     doc.observer().rowCountChanged();
     doc.markModified();
     return result;
+}
+
+}  // namespace
+
+DeleteRecordsResult DeleteRecords(CsvDocument& doc, std::vector<std::size_t> selected,
+                                  OperationContext& context, const PhaseHook& phase) {
+    return deleteSelected(doc, selected, context, phase);
+}
+
+DeleteRecordsResult DeleteRecordRanges(CsvDocument& doc, RowRanges selected, OperationContext& context,
+                                       const PhaseHook& phase) {
+    return deleteSelected(doc, selected, context, phase);
+}
+
+MoveRecordsResult MoveRecords(CsvDocument& doc, std::vector<std::size_t> selected, MoveTarget target,
+                              OperationContext& context, const PhaseHook& phase) {
+    return moveSelected(doc, selected, target, context, phase);
+}
+
+MoveRecordsResult MoveRecordRanges(CsvDocument& doc, RowRanges selected, MoveTarget target,
+                                   OperationContext& context, const PhaseHook& phase) {
+    return moveSelected(doc, selected, target, context, phase);
+}
+
+std::string CopyRecordRangesText(const CsvDocument& doc, RowRanges selected) {
+    normalise(selected, doc.Records.size());
+    std::size_t bytes = 0;
+    for (const RowRange& r : selected)
+        for (std::size_t row = r.first; row < r.first + r.count; ++row)
+            bytes += doc.Records[row].size() + 2;
+    std::string text;
+    text.reserve(bytes);
+    for (const RowRange& r : selected)
+        for (std::size_t row = r.first; row < r.first + r.count; ++row) {
+            text += doc.Records[row];
+            text += "\r\n";
+        }
+    return text;
 }
 
 std::string CopyRecordsText(const CsvDocument& doc, std::vector<std::size_t> selected) {

@@ -20,6 +20,7 @@
 #include "core/document.h"
 #include "core/operation_context.h"
 #include "core/quoting.h"
+#include "operations/row_ranges.h"
 
 namespace rivel {
 
@@ -62,6 +63,19 @@ MoveRecordsResult MoveRecords(CsvDocument& doc, std::vector<std::size_t> selecte
 // The clipboard text of the selected lines in row order, each followed by CR LF.
 // Empty when nothing is selected.
 std::string CopyRecordsText(const CsvDocument& doc, std::vector<std::size_t> selected);
+
+// ---- the same on ranges of rows, as the grid keeps its selection ----
+//
+// The range forms give what the row lists holding every row of the ranges give
+// (result, records, undo copy, phases, the ticks of the gathering), in time
+// that grows with the number of ranges and the lines moved: Ctrl+A then Delete
+// on millions of rows builds no list of every row.
+
+DeleteRecordsResult DeleteRecordRanges(CsvDocument& doc, RowRanges selected, OperationContext& context,
+                                       const PhaseHook& phase = {});
+MoveRecordsResult MoveRecordRanges(CsvDocument& doc, RowRanges selected, MoveTarget target,
+                                   OperationContext& context, const PhaseHook& phase = {});
+std::string CopyRecordRangesText(const CsvDocument& doc, RowRanges selected);
 
 // Clipboard text cut into lines at CR, LF or CR LF; a final line break does not
 // make an empty last line ("a\r\nb\r\n" is a, b; "a\n\nb" is a, "", b).

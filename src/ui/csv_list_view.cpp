@@ -272,6 +272,13 @@ std::vector<std::size_t> CSVListView::selectedRecords() const {
     return rows;
 }
 
+RowRanges CSVListView::selectedRecordRanges() const {
+    RowRanges ranges;
+    for (const auto& [top, bottom] : selectedRanges())
+        ranges.push_back({std::size_t(top), std::size_t(bottom - top + 1)});
+    return ranges;
+}
+
 std::size_t CSVListView::selectedRowCount() const {
     std::size_t count = 0;
     for (const auto& [top, bottom] : selectedRanges())

@@ -23,6 +23,7 @@
 #include "core/document.h"
 #include "core/encoding.h"
 #include "core/new_csv.h"
+#include "operations/row_ranges.h"
 
 class QMenu;
 
@@ -124,6 +125,8 @@ public:
     std::vector<int> selectedRowList() const;
     // The same as record indexes, for the operations.
     std::vector<std::size_t> selectedRecords() const;
+    // The selection as it is kept, one range per block of rows (what delete, move and copy take).
+    RowRanges selectedRecordRanges() const;
     std::size_t selectedRowCount() const;
     int firstSelectedRow() const;  // -1 without selection
     void selectOnlyRow(int row);

@@ -35,6 +35,20 @@ bool popupHints(const MainSettings& s) { return s.hintnormal && s.showhint; }
 // Copied records as bytes, beside their text.
 const QString kRecordsMime = QStringLiteral("application/x-rivel-records");
 
+// The --rows list of the action log for ranges as the grid keeps them (sorted,
+// merged), counted from 1: "2-5,9".
+std::string RowsOption(const RowRanges& ranges) {
+    std::string out;
+    for (const RowRange& r : ranges) {
+        if (!out.empty())
+            out += ',';
+        out += std::to_string(r.first + 1);
+        if (r.count > 1)
+            out += '-' + std::to_string(r.first + r.count);
+    }
+    return out;
+}
+
 }  // namespace
 
 RecordCommands::RecordCommands(MainForm& form)
@@ -161,7 +175,7 @@ void RecordCommands::openEditor(EditorMode mode) {
 
 // ------------------------------------------------------------ delete and move
 
-std::vector<std::size_t> RecordCommands::selectedRows() const { return form_.grid()->selectedRecords(); }
+RowRanges RecordCommands::selectedRows() const { return form_.grid()->selectedRecordRanges(); }
 
 void RecordCommands::DeleteRecords() {
     if (form_.uiState() != TUiState::Browse)
@@ -171,7 +185,7 @@ void RecordCommands::DeleteRecords() {
         MessageBoxes::information(&form_, "Nothing selected to delete");
         return;
     }
-    if (MessageBoxes::confirm(&form_, "Sure to delete " + QString::number(rows.size()) + " item(s)?") !=
+    if (MessageBoxes::confirm(&form_, "Sure to delete " + QString::number(RowCount(rows)) + " item(s)?") !=
         QMessageBox::Yes)
         return;
     OperationFrame frame(form_, {});
@@ -188,8 +202,8 @@ void RecordCommands::DeleteRecords() {
             if (phaseHook)
                 phaseHook(p);
         };
-        const std::string list = NumberList(rows);
-        result = rivel::DeleteRecords(form_.document(), std::move(rows), frame.context(), phase);
+        const std::string list = RowsOption(rows);
+        result = DeleteRecordRanges(form_.document(), std::move(rows), frame.context(), phase);
         recordAction(form_, {"delete-rows", {"--rows", list}}, result.stopped);
     }
     frame.end(false);  // the delete marks the document modified itself; a stop changed nothing
@@ -225,8 +239,8 @@ void RecordCommands::MoveRecords(MoveTarget target) {
         if (phaseHook)
             phaseHook(p);
     };
-    const std::string list = NumberList(rows);
-    const auto result = rivel::MoveRecords(form_.document(), std::move(rows), target, frame.context(), phase);
+    const std::string list = RowsOption(rows);
+    const auto result = MoveRecordRanges(form_.document(), std::move(rows), target, frame.context(), phase);
     recordAction(form_, {"move-rows", {"--rows", list, "--to", target == MoveTarget::Top ? "top" : "bottom"}},
                  result.stopped);
     frame.end(false);
@@ -245,7 +259,7 @@ void RecordCommands::CopyRecords() {
     form_.BeginHourglass();
     // Other programs get the text the grid shows; a paste in Rivel takes the
     // record bytes themselves, so that bytes no encoding can show survive.
-    const std::string bytes = CopyRecordsText(form_.document(), rows);
+    const std::string bytes = CopyRecordRangesText(form_.document(), rows);
     auto* mime = new QMimeData;
     mime->setText(form_.decode(bytes));
     mime->setData(kRecordsMime, QByteArray(bytes.data(), qsizetype(bytes.size())));

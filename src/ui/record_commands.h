@@ -69,7 +69,7 @@ public:
 
 private:
     void openEditor(EditorMode mode);
-    std::vector<std::size_t> selectedRows() const;
+    RowRanges selectedRows() const;
     void fillOpenDropDown();
     // "Portable" moves the settings file: the lists and the editor's placement follow it.
     void followSettingsFile();

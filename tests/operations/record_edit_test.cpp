@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace rivel {
 namespace {
 
@@ -124,6 +126,92 @@ TEST(CopyRecords, EveryLineEndsInCrLfInRowOrder) {
     CsvDocument doc = documentOf({"a,b", "c,\"d\"", "e", "f"});
     EXPECT_EQ(CopyRecordsText(doc, {3, 1, 0}), "a,b\r\nc,\"d\"\r\nf\r\n");
     EXPECT_EQ(CopyRecordsText(doc, {}), "");
+}
+
+TEST(RowRanges, NormaliseSortsMergesAndCutsAtTheEnd) {
+    struct Case {
+        const char* name;
+        RowRanges in;
+        RowRanges want;
+    };
+    const Case cases[] = {
+        {"sorted", {{5, 2}, {0, 1}}, {{0, 1}, {5, 2}}},
+        {"overlapping", {{2, 4}, {4, 3}}, {{2, 5}}},
+        {"touching", {{0, 2}, {2, 2}}, {{0, 4}}},
+        {"inside another", {{1, 8}, {3, 1}}, {{1, 8}}},
+        {"cut at the end", {{8, 5}}, {{8, 2}}},
+        {"past the end or empty", {{10, 1}, {3, 0}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NormaliseRanges(c.in, 10), c.want);
+    }
+    EXPECT_EQ(RowCount({{0, 3}, {7, 2}}), 5u);
+}
+
+// The range forms against the row lists holding the same rows: random ranges
+// (unsorted, overlapping, past the end) over random documents, every outcome
+// compared, also when stopped at each yield of the gathering (after it, the
+// ranges tick once a range where the rows tick once a row).
+TEST(RowRanges, DeleteMoveAndCopyGiveWhatTheRowListsGive) {
+    struct Outcome {
+        Lines records, undo;
+        bool undoArmed = false, modified = false;
+        std::vector<RecordEditPhase> phases;
+        bool operator==(const Outcome&) const = default;
+    };
+    using Run = std::function<std::string(CsvDocument&, OperationContext&, const PhaseHook&)>;
+    const auto outcome = [](std::size_t size, std::size_t stopAt, const Run& run, std::string& said) {
+        CsvDocument doc = documentOf(numbered(int(size)));
+        StoppingContext context(stopAt);
+        Outcome o;
+        said = run(doc, context, [&](RecordEditPhase p) { o.phases.push_back(p); });
+        o.records = doc.Records.toTexts();
+        o.undo = doc.UndoCopy.toTexts();
+        o.undoArmed = doc.UndoArmed;
+        o.modified = doc.Modified;
+        return o;
+    };
+    std::mt19937 rng(8);
+    for (int round = 0; round < 300; ++round) {
+        const std::size_t size = rng() % 12;
+        RowRanges ranges(rng() % 4);
+        std::vector<std::size_t> rows;
+        for (RowRange& r : ranges) {
+            r = {rng() % 14, rng() % 5};
+            for (std::size_t row = r.first; row < r.first + r.count; ++row)
+                rows.push_back(row);
+        }
+        std::shuffle(rows.begin(), rows.end(), rng);
+        const std::string trace = "round " + std::to_string(round) + ", size " + std::to_string(size);
+        SCOPED_TRACE(trace);
+        EXPECT_EQ(CopyRecordRangesText(documentOf(numbered(int(size))), ranges),
+                  CopyRecordsText(documentOf(numbered(int(size))), rows));
+        for (std::size_t stopAt = 0; stopAt <= 3; ++stopAt) {
+            const auto same = [&](const Run& byRanges, const Run& byRows) {
+                std::string saidByRanges, saidByRows;
+                EXPECT_EQ(outcome(size, stopAt, byRanges, saidByRanges), outcome(size, stopAt, byRows, saidByRows));
+                EXPECT_EQ(saidByRanges, saidByRows);
+            };
+            const auto deleted = [](const DeleteRecordsResult& r) {
+                return std::to_string(r.deleted) + (r.nothingSelected ? " none" : "") + (r.stopped ? " stopped" : "") +
+                       (r.allDeleted ? " all" : "");
+            };
+            same([&](CsvDocument& d, OperationContext& c, const PhaseHook& p) { return deleted(DeleteRecordRanges(d, ranges, c, p)); },
+                 [&](CsvDocument& d, OperationContext& c, const PhaseHook& p) { return deleted(DeleteRecords(d, rows, c, p)); });
+            for (MoveTarget target : {MoveTarget::Top, MoveTarget::Bottom}) {
+                const auto moved = [](const MoveRecordsResult& r) {
+                    return std::to_string(r.moved) + (r.nothingSelected ? " none" : "") + (r.stopped ? " stopped" : "");
+                };
+                same([&](CsvDocument& d, OperationContext& c, const PhaseHook& p) {
+                         return moved(MoveRecordRanges(d, ranges, target, c, p));
+                     },
+                     [&](CsvDocument& d, OperationContext& c, const PhaseHook& p) {
+                         return moved(MoveRecords(d, rows, target, c, p));
+                     });
+            }
+        }
+    }
 }
 
 TEST(ClipboardLines, SplitsAtAnyLineBreak) {
