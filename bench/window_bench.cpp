@@ -154,6 +154,9 @@ int main(int argc, char** argv) {
     };
     const double copyAllMs = afterSelectAll(form.ActCopyRecords);
     const double moveAllMs = afterSelectAll(form.ActMoveToBottom);
+    // Deleting every row closes the file and asks "Save changes?": the answer must be No,
+    // or the emptied document would be written over the file being measured.
+    boxes.answers = {QMessageBox::Ok, QMessageBox::No};
     const double deleteAllMs = afterSelectAll(form.ActDeleteRecords);
     std::printf("copy_all_ms=%.1f\nmove_all_to_bottom_ms=%.1f\ndelete_all_ms=%.1f\n", copyAllMs, moveAllMs,
                 deleteAllMs);
