@@ -230,11 +230,11 @@ void TextForm::readSettings() {
     const int left = ini.readInteger(kSection, "Left", 10);
     resize(std::max(width, 200), std::max(height, 150));
     move(left, top);
-    FontSpec spec;
-    spec.name = "Courier";
-    spec.size = 10;
-    StringToFont(ini.readString(kSection, "EFont", "Courier"), spec);
-    applyFont(fontFromSpec(spec));
+    FontSpec font;
+    font.name = "Courier";
+    font.size = 10;
+    StringToFont(ini.readString(kSection, "EFont", "Courier"), font);
+    applyFont(fontFromSpec(font));
 }
 
 void TextForm::writeSettings() {

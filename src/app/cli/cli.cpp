@@ -82,13 +82,13 @@ Invocation::Invocation(const Command& command, std::vector<std::string> args, Sh
                 inlineValue = a.substr(eq + 1);
                 hasInline = true;
             }
-            const OptionSpec* spec = findOption(command.options, name);
-            if (!spec)
-                spec = findOption(shared, name);
-            if (!spec)
+            const OptionSpec* option = findOption(command.options, name);
+            if (!option)
+                option = findOption(shared, name);
+            if (!option)
                 throw UsageError("unknown option " + name + " for " + command.name + " (see rivel-cli " +
                                  command.name + " --help)");
-            if (spec->valueName.empty()) {
+            if (option->valueName.empty()) {
                 if (hasInline)
                     throw UsageError("option " + name + " takes no value");
                 values_[name] = "1";
@@ -96,7 +96,7 @@ Invocation::Invocation(const Command& command, std::vector<std::string> args, Sh
                 values_[name] = inlineValue;
             } else {
                 if (i + 1 >= args.size())
-                    throw UsageError("option " + name + " needs a value (" + spec->valueName + ")");
+                    throw UsageError("option " + name + " needs a value (" + option->valueName + ")");
                 values_[name] = args[++i];
             }
         } else {
