@@ -282,6 +282,24 @@ std::vector<std::size_t> Invocation::numberList(const std::string& name) const {
     return out;
 }
 
+std::vector<long> NumbersInOrder(const std::string& text, long min, long max, const std::string& error) {
+    std::vector<long> numbers;
+    for (std::size_t pos = 0; pos <= text.size();) {
+        std::size_t end = text.find(',', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string item = text.substr(pos, end - pos);
+        char* stop = nullptr;
+        errno = 0;
+        const long n = std::strtol(item.c_str(), &stop, 10);
+        if (item.empty() || *stop != '\0' || errno == ERANGE || n < min || n > max)
+            throw UsageError(error);
+        numbers.push_back(n);
+        pos = end + 1;
+    }
+    return numbers;
+}
+
 FileEncoding encodingArgument(const std::string& name) {
     if (auto encoding = EncodingFromName(name))
         return *encoding;

@@ -69,6 +69,10 @@ struct Command {
 // An encoding named on the command line; a UsageError lists the known ones.
 FileEncoding encodingArgument(const std::string& name);
 
+// "3,1,2": whole numbers in the order given, each within min..max; a UsageError
+// with `error` for an empty item, anything that is not a number, or one out of range.
+std::vector<long> NumbersInOrder(const std::string& text, long min, long max, const std::string& error);
+
 // Registers a command at start-up: `static CommandRegistration r{Command{...}};`
 struct CommandRegistration {
     explicit CommandRegistration(Command command);

@@ -61,20 +61,10 @@ int columnOrder(Invocation& in) {
     // The list in display order, not sorted: "3,1,2" puts the third column first.
     const std::string text = in.value("--order", "");
     std::vector<std::size_t> order;
-    std::size_t pos = 0;
-    while (pos <= text.size()) {
-        std::size_t end = text.find(',', pos);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string item = text.substr(pos, end - pos);
-        char* stop = nullptr;
-        const long n = std::strtol(item.c_str(), &stop, 10);
-        if (item.empty() || *stop != '\0' || n < 1 || std::size_t(n) > doc.ColumnCount)
-            throw UsageError("--order needs each column 1.." + std::to_string(doc.ColumnCount) +
-                             " once, such as 2,1,3, not \"" + text + "\"");
+    for (long n : NumbersInOrder(text, 1, long(doc.ColumnCount),
+                                 "--order needs each column 1.." + std::to_string(doc.ColumnCount) +
+                                     " once, such as 2,1,3, not \"" + text + "\""))
         order.push_back(std::size_t(n - 1));
-        pos = end + 1;
-    }
     std::vector<bool> seen(doc.ColumnCount);
     for (std::size_t c : order)
         seen[c] = true;

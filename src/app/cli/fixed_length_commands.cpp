@@ -12,19 +12,8 @@ namespace {
 // "4,4,10": one width per column, in column order.
 std::vector<std::size_t> widthList(const std::string& text) {
     std::vector<std::size_t> widths;
-    std::size_t pos = 0;
-    while (pos <= text.size()) {
-        std::size_t end = text.find(',', pos);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string item = text.substr(pos, end - pos);
-        char* stop = nullptr;
-        const long n = std::strtol(item.c_str(), &stop, 10);
-        if (item.empty() || *stop != '\0' || n < 0 || n > 65535)
-            throw UsageError("--widths needs widths 0..65535 such as 4,4,10, not \"" + text + "\"");
+    for (long n : NumbersInOrder(text, 0, 65535, "--widths needs widths 0..65535 such as 4,4,10, not \"" + text + "\""))
         widths.push_back(std::size_t(n));
-        pos = end + 1;
-    }
     return widths;
 }
 
