@@ -298,8 +298,17 @@ std::size_t Encoding::byteOffset(std::string_view text, std::size_t n) const {
 std::size_t Encoding::charCount(std::string_view text) const {
     if (table_)
         return text.size();
-    std::size_t count = 0;
-    for (std::size_t pos = 0; pos < text.size(); ++count) {
+    // Most text is ASCII: find where it stops, eight bytes at a time.
+    std::size_t pos = 0;
+    for (std::uint64_t word; pos + 8 <= text.size(); pos += 8) {
+        std::memcpy(&word, text.data() + pos, 8);
+        if (word & 0x8080808080808080ull)
+            break;
+    }
+    while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80)
+        ++pos;
+    std::size_t count = pos;
+    for (; pos < text.size(); ++count) {
         std::uint64_t word;
         if (pos + 8 <= text.size() && (std::memcpy(&word, text.data() + pos, 8), (word & 0x8080808080808080ull) == 0)) {
             pos += 8;  // eight ASCII characters

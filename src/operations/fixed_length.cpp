@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 
 #include "core/new_csv.h"
+#include "core/record_chunks.h"
 #include "core/text_utils.h"
 #include "files/load.h"
 #include "files/save.h"
@@ -74,25 +76,54 @@ private:
     std::string buffer_;
 };
 
-// Measures every grid column but the last over the records that are written
-// (those with every grid column); true when stopped.
+// Calls fn(i, field) for the grid columns of `line`, on the thread that runs it,
+// without copying the line; false when the record lacks a grid column (such a
+// record is neither measured nor written; fn has then seen its first fields).
+template <class Fn>
+bool WalkGridFields(const CsvDocument& doc, std::string_view line, Fn&& fn) {
+    thread_local FieldWalker walker;
+    if (walker.separator() != doc.Separator)
+        walker.setSeparator(doc.Separator);
+    std::size_t seen = 0;
+    walker.walk(line, doc.ColumnCount, [&](std::size_t i, std::string_view field) {
+        fn(i, field);
+        seen = i + 1;
+    });
+    return seen >= doc.ColumnCount;
+}
+
+// Measures every grid column but the last over the records that are written,
+// on every core; true when stopped.
 bool MeasureLongest(const CsvDocument& doc, const Encoding& encoding, OperationContext& context,
                     std::vector<std::size_t>& longest) {
-    const std::size_t columns = doc.ColumnCount;
-    longest.assign(columns, 0);
-    NewCSV split;
-    split.setSeparator(doc.Separator);
-    const std::size_t total = doc.Records.size();
-    for (std::size_t k = 0; k < total; ++k) {
-        if (context.tick(k, total))
-            return true;
-        split.split(doc.Records[k]);
-        if (split.fieldCount() < columns)
-            continue;  // not written, so not measured
-        for (std::size_t i = 0; i + 1 < columns; ++i)
-            longest[i] = std::max(longest[i], encoding.charCount(split.field(i)));
-    }
-    return false;
+    const std::size_t measured = doc.ColumnCount > 0 ? doc.ColumnCount - 1 : 0;
+    longest.assign(doc.ColumnCount, 0);
+    RecordWork work;
+    work.total = doc.Records.size();
+    work.input = [&](std::size_t k) { return doc.Records[k]; };
+    // Each record's lengths travel to the calling thread as raw numbers.
+    work.produce = [&](std::size_t, std::string_view line, std::string& out) {
+        const std::size_t start = out.size();
+        const bool written = WalkGridFields(doc, line, [&](std::size_t i, std::string_view field) {
+            if (i < measured) {
+                const std::size_t length = encoding.charCount(field);
+                out.append(reinterpret_cast<const char*>(&length), sizeof length);
+            }
+        });
+        if (!written)
+            out.resize(start);
+        return int(written);
+    };
+    work.commit = [&](std::size_t, int written, std::string_view out) {
+        if (!written)
+            return;
+        for (std::size_t i = 0; i < measured; ++i) {
+            std::size_t length;
+            std::memcpy(&length, out.data() + i * sizeof length, sizeof length);
+            longest[i] = std::max(longest[i], length);
+        }
+    };
+    return RunRecords(work, context).stopped;
 }
 
 // Writes every record over the grid's columns, field i padded to pad[i].
@@ -124,36 +155,50 @@ FixedWriteResult WriteFixed(const CsvDocument& doc, const FixedTarget& target, c
         measured = MeasuredPadWidths(measured);
         pad = &measured;
     }
-    const std::size_t columns = doc.ColumnCount;
-    NewCSV split;
-    split.setSeparator(doc.Separator);
-    const std::size_t total = doc.Records.size();
-    std::string& out = file.buffer();
-    for (std::size_t k = 0; k < total && !r.stopped; ++k) {
-        if (context.tick(k, total)) {
-            r.stopped = true;
-            break;
-        }
-        const std::string_view line = doc.Records[k];
-        split.split(line);
-        if (split.fieldCount() < columns) {
-            ++r.failed;
-            context.addErrorLine(k + 1, line);
-            continue;
-        }
-        for (std::size_t i = 0; i < columns; ++i) {
-            const std::string_view field = split.field(i);
-            out.append(field);
-            const std::size_t width = i < pad->size() ? (*pad)[i] : 0;
-            if (width > 0) {
-                const std::size_t length = encoding.charCount(field);
-                if (width > length)
-                    out.append(width - length, ' ');
+    if (!r.stopped) {
+        std::size_t padTotal = 0;
+        for (std::size_t i = 0; i < doc.ColumnCount && i < pad->size(); ++i)
+            padTotal += (*pad)[i];
+        RecordWork work;
+        work.total = doc.Records.size();
+        work.input = [&](std::size_t k) { return doc.Records[k]; };
+        work.produce = [&](std::size_t, std::string_view line, std::string& out) {
+            // A field is never longer than its record, so the room for the
+            // fields, the padding and the line end is known before writing.
+            const std::size_t start = out.size();
+            out.resize(start + line.size() + padTotal + 2);
+            char* at = out.data() + start;
+            const bool written = WalkGridFields(doc, line, [&](std::size_t i, std::string_view field) {
+                std::memcpy(at, field.data(), field.size());
+                at += field.size();
+                const std::size_t width = i < pad->size() ? (*pad)[i] : 0;
+                if (width > 0) {
+                    const std::size_t length = encoding.charCount(field);
+                    if (width > length) {
+                        std::memset(at, ' ', width - length);
+                        at += width - length;
+                    }
+                }
+            });
+            if (!written) {
+                out.resize(start);
+                return 0;
             }
-        }
-        out.append("\r\n");
-        ++r.lines;
-        file.flushIfFull();
+            std::memcpy(at, "\r\n", 2);
+            out.resize(std::size_t(at + 2 - out.data()));
+            return 1;
+        };
+        work.commit = [&](std::size_t k, int written, std::string_view out) {
+            if (!written) {
+                ++r.failed;
+                context.addErrorLine(k + 1, doc.Records[k]);
+                return;
+            }
+            file.buffer().append(out);
+            ++r.lines;
+            file.flushIfFull();
+        };
+        r.stopped = RunRecords(work, context).stopped;
     }
     if (!file.close()) {
         r.message = kCannotCloseFile;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace rivel {
 namespace {
 
@@ -64,6 +66,21 @@ TEST(Encoding, CountingAndCutting) {
     }
     EXPECT_EQ(utf8.mid("abc", 5, 1), "");
     EXPECT_EQ(utf8.mid("a\xC3\xA9" "c", 1), "\xC3\xA9" "c");
+}
+
+// The counting fast paths (ASCII runs, eight bytes at a time) agree with
+// decoding character by character, wherever a non-ASCII byte stands.
+TEST(Encoding, CountAgreesWithDecodingOnRandomBytes) {
+    const Encoding utf8;
+    const std::string_view pieces[] = {"a", "abcdefgh", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+                                       "\x80", "\xC3", "\xE2\x82", "\xFF", " "};
+    std::mt19937 random(7);
+    for (int round = 0; round < 2000; ++round) {
+        std::string text;
+        for (int n = int(random() % 12); n > 0; --n)
+            text += pieces[random() % std::size(pieces)];
+        EXPECT_EQ(utf8.charCount(text), utf8.decode(text).size()) << text;
+    }
 }
 
 TEST(Encoding, LetterCase) {

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "core/record_chunks.h"
+
 #include "column_fixture.h"
 #include "support/test_support.h"
 
@@ -96,6 +100,35 @@ TEST(FixedLength, RecordsLackingAColumnAreListedNotWritten) {
     const Written one = measured(records);
     EXPECT_EQ(one.bytes, "a   b   c\r\nd   e   f\r\ni   j   k\r\n");
     EXPECT_EQ(one.errors, (Lines{"Row 3: g,h"}));
+}
+
+// Both passes run on record chunks side by side: the widths, the bytes and the
+// listed records are those of a run on the calling thread alone.
+TEST(FixedLength, ChunksOnWorkersWriteWhatOneThreadWrites) {
+    const char* const fields[] = {"a", "bbbbbbbbbbbb", "\"q,\"\"x\"", "\xC3\xA4\xC3\xB6", "", " s "};
+    std::mt19937 random(11);
+    Lines records;
+    for (int k = 0; k < 300; ++k) {
+        std::string line;
+        for (int n = int(random() % 5); n >= 0; --n)  // one to five fields: some lack a column
+            line += std::string(n < 4 ? "," : "") + fields[random() % std::size(fields)];
+        records.push_back(line);
+    }
+    records.front() = "1,2,3,4";  // the grid has four columns
+    const auto run = [&](RecordChunking chunking) {
+        const RecordChunking old = SetRecordChunking(chunking);
+        Written w = measured(records);
+        Written m = managed(records, {3, 0, 7, 2});
+        SetRecordChunking(old);
+        return std::pair{w, m};
+    };
+    const auto [alone, alonePadded] = run({0, 8192, 1 << 20});
+    const auto [chunked, chunkedPadded] = run({2, 3, 1 << 20});
+    EXPECT_EQ(chunked.bytes, alone.bytes);
+    EXPECT_EQ(chunked.errors, alone.errors);
+    EXPECT_EQ(chunkedPadded.bytes, alonePadded.bytes);
+    EXPECT_EQ(chunkedPadded.errors, alonePadded.errors);
+    EXPECT_FALSE(alone.errors.empty());
 }
 
 TEST(FixedLength, StopsAndFailures) {
