@@ -1,9 +1,10 @@
 // Takes a picture of the real main window, to look at it as a user would.
 //
-//   window_shot OUT.png [FILE] [--dark] [--size WxH] [--wait MS]
+//   window_shot OUT.png [FILE] [--dark] [--size WxH] [--wait MS] [--editor ROW]
 //
 // Opens FILE (when given), lets the window settle for MS milliseconds (default
-// 500) and grabs it. --dark gives the application a dark palette first. Run it
+// 500) and grabs it. --editor opens the record editor on ROW (from 1) and grabs
+// that instead. --dark gives the application a dark palette first. Run it
 // under xvfb-run to see it on a real X server; QT_SCALE_FACTOR=2 shows it at 2x.
 // The settings go to a temporary folder, so the user's own are never read or written.
 #include <QApplication>
@@ -16,7 +17,10 @@
 #include <cstdio>
 
 #include "ui/main_form.h"
+#include "ui/csv_list_view.h"
 #include "ui/message_boxes.h"
+#include "ui/record_commands.h"
+#include "ui/record_editor.h"
 
 namespace {
 
@@ -54,7 +58,7 @@ void wait(int ms) {
 int main(int argc, char** argv) {
     QString out, file;
     bool dark = false;
-    int width = 1100, height = 720, waitMs = 500;
+    int width = 1100, height = 720, waitMs = 500, editorRow = 0;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == "--dark")
@@ -63,13 +67,15 @@ int main(int argc, char** argv) {
             std::sscanf(argv[++i], "%dx%d", &width, &height);
         else if (arg == "--wait" && i + 1 < argc)
             waitMs = std::atoi(argv[++i]);
+        else if (arg == "--editor" && i + 1 < argc)
+            editorRow = std::atoi(argv[++i]);
         else if (out.isEmpty())
             out = arg;
         else
             file = arg;
     }
     if (out.isEmpty()) {
-        std::fprintf(stderr, "usage: window_shot OUT.png [FILE] [--dark] [--size WxH] [--wait MS]\n");
+        std::fprintf(stderr, "usage: window_shot OUT.png [FILE] [--dark] [--size WxH] [--wait MS] [--editor ROW]\n");
         return 2;
     }
     QTemporaryDir settings;
@@ -89,7 +95,24 @@ int main(int argc, char** argv) {
     form.resize(width, height);
     form.show();
     wait(waitMs);
-    if (!form.grab().save(out)) {
+    QPixmap shot;
+    if (editorRow > 0) {
+        // The editor is shown without its own event loop, so that it can be grabbed.
+        form.recordCommands()->editorHook = [&](rivel::ui::TEditAddForm& editor) {
+            editor.show();
+            wait(waitMs);
+            shot = editor.grab();
+        };
+        form.grid()->selectOnlyRow(editorRow - 1);
+        QElapsedTimer opening;
+        opening.start();
+        form.ActEditRecord->trigger();
+        std::fprintf(stderr, "record editor open, grabbed and closed in %lld ms (with a %d ms wait)\n",
+                     opening.elapsed(), waitMs);
+    } else {
+        shot = form.grab();
+    }
+    if (!shot.save(out)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(out));
         return 1;
     }

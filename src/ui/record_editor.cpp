@@ -8,8 +8,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTextBlock>
@@ -21,34 +19,15 @@
 #include "files/ini_file.h"
 #include "ui/display_text.h"
 #include "ui/message_boxes.h"
+#include "ui/record_field_list.h"
 
 namespace rivel::ui {
 
 namespace {
 
 constexpr const char* kPlacement = "AEWindow";
-// Field layout: boxes start 148 pixels from the left and leave 170 pixels of
-// the area's width unused; labels end 140 pixels from the left.
-constexpr int kBoxLeft = 148, kBoxMargin = 170, kLabelRight = 140, kTop = 20, kRowHeight = 20, kGap = 5;
 
 }  // namespace
-
-// The dark field area: places its labels and boxes whenever its width changes.
-class FieldPanel : public QWidget {
-public:
-    explicit FieldPanel(std::function<void()> relayout) : relayout_(std::move(relayout)) {
-        setAutoFillBackground(true);
-        QPalette p = palette();
-        p.setColor(QPalette::Window, QColor(0x40, 0x40, 0x40));
-        setPalette(p);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent*) override { relayout_(); }
-
-private:
-    std::function<void()> relayout_;
-};
 
 TEditAddForm::TEditAddForm(CsvDocument& doc, EditorMode mode, std::size_t currentIndex,
                            const EditorOptions& options, IniFile* ini, QWidget* parent)
@@ -71,11 +50,7 @@ TEditAddForm::TEditAddForm(CsvDocument& doc, EditorMode mode, std::size_t curren
     stripLayout->addStretch();
     stripLayout->addWidget(status_);
 
-    panel_ = new FieldPanel([this] { layoutBoxes(); });
-    scroll_ = new QScrollArea;
-    scroll_->setWidgetResizable(true);
-    scroll_->setWidget(panel_);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fields_ = new RecordFieldList([this](QWidget* parent) { return makeBox(parent); });
 
     // Bottom strip.
     ChangeIndicator = new QFrame;
@@ -132,7 +107,7 @@ TEditAddForm::TEditAddForm(CsvDocument& doc, EditorMode mode, std::size_t curren
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(strip);
-    layout->addWidget(scroll_, 1);
+    layout->addWidget(fields_, 1);
     layout->addLayout(bottom);
 
     connect(BtnFirst, &QToolButton::clicked, this, &TEditAddForm::BtnFirstClick);
@@ -157,73 +132,53 @@ bool TEditAddForm::applyAutomatic() const { return CBApplyAutomatic->isChecked()
 QString TEditAddForm::titleText() const { return title_->text(); }
 QString TEditAddForm::statusText() const { return status_->text(); }
 
+int TEditAddForm::fieldBoxCount() const { return fields_->count(); }
+QPlainTextEdit* TEditAddForm::fieldBox(int column) const { return fields_->box(column); }
+
 void TEditAddForm::buildBoxes() {
+    std::vector<QString> captions(doc_.ColumnCount);
+    for (std::size_t c = 0; c < captions.size() && c < doc_.ColumnCaptions.size(); ++c)
+        captions[c] = decodeText(options_.encoding, doc_.ColumnCaptions[c]);
+    fields_->setCaptions(std::move(captions));
+    loadedBytes_.assign(doc_.ColumnCount, {});
+    loadedTexts_.assign(doc_.ColumnCount, {});
+}
+
+QPlainTextEdit* TEditAddForm::makeBox(QWidget* parent) {
     QPalette boxPalette;
     boxPalette.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xE1));
     boxPalette.setColor(QPalette::Text, Qt::black);
-    const std::size_t columns = doc_.ColumnCount;
-    for (std::size_t c = 0; c < columns; ++c) {
-        const QString caption = c < doc_.ColumnCaptions.size()
-                                    ? decodeText(options_.encoding, doc_.ColumnCaptions[c])
-                                    : QString();
-        // A caption longer than the label column is cut at its end, not at its start.
-        auto* label = new QLabel(panel_);
-        label->setText(label->fontMetrics().elidedText(caption, Qt::ElideRight, kLabelRight - 6));
-        label->setToolTip(caption);
-        label->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        QPalette lp = label->palette();
-        lp.setColor(QPalette::WindowText, Qt::white);
-        label->setPalette(lp);
-        auto* box = new QPlainTextEdit(panel_);
-        box->setObjectName("Edit" + QString::number(c));
-        box->setProperty("tag", int(c));
-        box->setFont(options_.font);
-        box->setPalette(boxPalette);
-        box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        box->setTabChangesFocus(true);
-        box->document()->setDocumentMargin(1);  // one line of text fits a 20-pixel box
-        box->installEventFilter(this);
-        box->viewport()->installEventFilter(this);
-        connect(box, &QPlainTextEdit::textChanged, this, [this] {
-            if (!loading_)
-                setChanged(true);
-        });
-        labels_.push_back(label);
-        boxes_.push_back(box);
-    }
-    loadedBytes_.assign(columns, {});
-    loadedTexts_.assign(columns, {});
-}
-
-void TEditAddForm::layoutBoxes() {
-    const int height = kRowHeight * rows_;
-    const int width = std::max(40, panel_->width() - kBoxMargin);
-    int y = kTop;
-    for (std::size_t c = 0; c < boxes_.size(); ++c) {
-        boxes_[c]->setGeometry(kBoxLeft, y, width, height);
-        labels_[c]->setGeometry(0, y + 4, kLabelRight, std::max(height - 4, 16));
-        y += height + kGap;
-    }
-    panel_->setMinimumHeight(y + kGap);
+    auto* box = new QPlainTextEdit(parent);
+    box->setFont(options_.font);
+    box->setPalette(boxPalette);
+    box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setTabChangesFocus(true);
+    box->document()->setDocumentMargin(1);  // one line of text fits a 20-pixel box
+    box->installEventFilter(this);
+    box->viewport()->installEventFilter(this);
+    connect(box, &QPlainTextEdit::textChanged, this, [this] {
+        if (!loading_)
+            setChanged(true);
+    });
+    return box;
 }
 
 void TEditAddForm::loadRecord(std::size_t index) {
     loading_ = true;
+    const std::size_t columns = loadedBytes_.size();
     if (mode_ == EditorMode::Edit) {
-        const auto fields = RecordFields(doc_, index, boxes_.size());
-        for (std::size_t c = 0; c < boxes_.size(); ++c) {
-            loadedBytes_[c] = fields[c];
+        auto fields = RecordFields(doc_, index, columns);
+        for (std::size_t c = 0; c < columns; ++c) {
             loadedTexts_[c] = decodeText(options_.encoding, fields[c]);
-            boxes_[c]->setPlainText(loadedTexts_[c]);
+            loadedBytes_[c] = std::move(fields[c]);
         }
+        fields_->setTexts(loadedTexts_);
     } else {
-        for (std::size_t c = 0; c < boxes_.size(); ++c) {
-            loadedBytes_[c].clear();
-            loadedTexts_[c].clear();
-            boxes_[c]->clear();
-        }
+        loadedBytes_.assign(columns, {});
+        loadedTexts_.assign(columns, {});
+        fields_->clearTexts();
     }
     loading_ = false;
     setChanged(false);
@@ -257,16 +212,16 @@ void TEditAddForm::showEvent(QShowEvent* event) {
     case EditorMode::Insert: title_->setText("Insert Record"); break;
     case EditorMode::Add: title_->setText("Add Record"); break;
     }
-    if (!boxes_.empty())
-        boxes_.front()->setFocus();
+    if (fields_->count() > 0)
+        fields_->focusField(0);
     setChanged(false);
 }
 
 std::vector<std::string> TEditAddForm::boxFields() const {
     std::vector<std::string> fields;
-    fields.reserve(boxes_.size());
-    for (std::size_t c = 0; c < boxes_.size(); ++c) {
-        const QString text = boxes_[c]->toPlainText();
+    fields.reserve(loadedBytes_.size());
+    for (std::size_t c = 0; c < loadedBytes_.size(); ++c) {
+        const QString text = fields_->text(int(c));
         fields.push_back(text == loadedTexts_[c] ? loadedBytes_[c]
                                                   : encodeText(options_.encoding, text));
     }
@@ -279,9 +234,9 @@ void TEditAddForm::BtnApplyClick() {
     if (applied)
         applied(mode_ != EditorMode::Add && written.row != index_ ? EditorMode::Add : mode_, written.row, fields);
     // The boxes now hold what was written.
-    for (std::size_t c = 0; c < boxes_.size(); ++c) {
+    for (std::size_t c = 0; c < fields.size(); ++c) {
         loadedBytes_[c] = fields[c];
-        loadedTexts_[c] = boxes_[c]->toPlainText();
+        loadedTexts_[c] = fields_->text(int(c));
     }
     emit recordsChanged();
     setChanged(false);
@@ -335,8 +290,7 @@ void TEditAddForm::BtnReadyClick() {
 
 void TEditAddForm::SpinRowsChange(int rows) {
     rows_ = std::clamp(rows, 1, 10);
-    scroll_->verticalScrollBar()->setValue(0);
-    layoutBoxes();
+    fields_->setRowsPerBox(rows_);
     LabelRows->setText("Set rows: " + QString::number(rows_));
 }
 

@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QString>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,6 @@ class QFrame;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QScrollArea;
 class QSpinBox;
 class QToolButton;
 
@@ -43,7 +43,7 @@ struct EditorOptions {
     Encoding encoding;            // the display encoding of record bytes
 };
 
-class FieldPanel;
+class RecordFieldList;
 
 class TEditAddForm : public QDialog {
     Q_OBJECT
@@ -61,8 +61,9 @@ public:
     bool changed() const { return changed_; }
     QString titleText() const;
     QString statusText() const;
-    int fieldBoxCount() const { return int(boxes_.size()); }
-    QPlainTextEdit* fieldBox(int column) const { return boxes_.at(std::size_t(column)); }
+    int fieldBoxCount() const;
+    // The box of `column`, scrolled into view (only the boxes in view exist).
+    QPlainTextEdit* fieldBox(int column) const;
 
     // The controls, named as the window's handlers know them.
     QToolButton *BtnFirst, *BtnPrevious, *BtnNext, *BtnLast;
@@ -103,7 +104,7 @@ private:
     void askSave();
     void navigateTo(std::size_t index);
     std::vector<std::string> boxFields() const;
-    void layoutBoxes();
+    QPlainTextEdit* makeBox(QWidget* parent);
     void showCursorStatus(QPlainTextEdit* box);
     void readPlacement();
     void writePlacement();
@@ -120,11 +121,8 @@ private:
 
     QLabel* title_;
     QLabel* status_;
-    QScrollArea* scroll_;
-    FieldPanel* panel_;
-    std::vector<QPlainTextEdit*> boxes_;
-    std::vector<QLabel*> labels_;
-    // What each box was loaded with: its bytes and their decoded text.
+    RecordFieldList* fields_;
+    // What each field was loaded with: its bytes and their decoded text.
     std::vector<std::string> loadedBytes_;
     std::vector<QString> loadedTexts_;
 };

@@ -4,14 +4,17 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 #include <memory>
 
 #include "files/ini_file.h"
 #include "ui/record_editor.h"
 #include "ui/message_boxes.h"
+#include "ui/record_field_list.h"
 
 using namespace rivel;
 using namespace rivel::ui;
@@ -47,6 +50,16 @@ void type(TEditAddForm& form, int box, const QString& text) {
     form.fieldBox(box)->selectAll();
     QTest::keyClicks(form.fieldBox(box), text);
 }
+
+// A record of `columns` fields "<prefix>0", "<prefix>1", ...
+std::string wideLine(const std::string& prefix, int columns) {
+    std::string line;
+    for (int c = 0; c < columns; ++c)
+        line += (c ? "," : "") + prefix + std::to_string(c);
+    return line;
+}
+
+int builtBoxes(const TEditAddForm& form) { return int(form.findChildren<QPlainTextEdit*>().size()); }
 
 const Lines kTen{"h1,h2", "1,a", "2,b", "3,c", "4,d", "5,e", "6,f", "7,g", "8,h", "9,i"};
 
@@ -206,6 +219,78 @@ private slots:
         QTest::keyClick(box, Qt::Key_Return);  // no line break in a field
         QCOMPARE(box->toPlainText(), QString("abc"));
         QCOMPARE(form->statusText(), QString("Row: 1, Column: 4, Length: 4"));
+    }
+
+    // A record of 100,000 fields once built 100,000 boxes (minutes, gigabytes):
+    // only the boxes in view exist, and edits made out of view are kept.
+    void aWideRecordBuildsOnlyTheBoxesInView() {
+        const int columns = 100'000;
+        auto doc = documentOf({wideLine("h", columns), wideLine("v", columns)});
+        auto form = open(*doc, EditorMode::Edit, 1);
+        QCOMPARE(form->fieldBoxCount(), columns);
+        const int screenful = form->height() / 25 + 2;
+        QVERIFY2(builtBoxes(*form) <= screenful, qPrintable(QString::number(builtBoxes(*form))));
+        QCOMPARE(form->fieldBox(0)->toPlainText(), QString("v0"));
+
+        type(*form, 3, "near");
+        type(*form, 50'000, "middle");
+        auto* list = form->findChild<RecordFieldList*>();
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        QCOMPARE(form->fieldBox(columns - 1)->toPlainText(), QString("v99999"));
+        type(*form, columns - 1, "last");
+        list->verticalScrollBar()->setValue(0);
+        QVERIFY(builtBoxes(*form) <= screenful);
+        QCOMPARE(form->fieldBox(3)->toPlainText(), QString("near"));
+        QVERIFY(form->changed());
+
+        form->BtnApplyClick();
+        Lines want;
+        for (int c = 0; c < columns; ++c)
+            want.push_back(c == 3 ? "near" : c == 50'000 ? "middle" : c == columns - 1 ? "last" : "v" + std::to_string(c));
+        std::string line;
+        for (const std::string& field : want)
+            line += (line.empty() ? "" : ",") + field;
+        QCOMPARE(std::string(doc->Records[1]), line);
+        QCOMPARE(std::string(doc->Records[0]), wideLine("h", columns));
+
+        // navigating loads the boxes in view and the ones out of view alike
+        form->BtnPreviousClick();
+        QCOMPARE(form->fieldBox(3)->toPlainText(), QString("h3"));
+        QCOMPARE(form->fieldBox(columns - 1)->toPlainText(), QString("h99999"));
+        QVERIFY(!form->changed());
+    }
+
+    // Tab and Shift+Tab go through the fields in their order, scrolling as they
+    // go, and leave the field area after the last one; typing into a focused
+    // box that was scrolled out of view brings it back.
+    void theKeyboardWalksAFieldListLongerThanTheView() {
+        const int columns = 60;
+        auto doc = documentOf({wideLine("h", columns), wideLine("v", columns)});
+        auto form = open(*doc, EditorMode::Edit, 1);
+        QVERIFY(builtBoxes(*form) < columns);
+        QCOMPARE(form->focusWidget(), form->fieldBox(0));
+        for (int i = 0; i < 40; ++i)
+            QTest::keyClick(form->focusWidget(), Qt::Key_Tab);
+        QCOMPARE(form->focusWidget()->objectName(), QString("Edit40"));
+        QTest::keyClick(form->focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(form->focusWidget()->objectName(), QString("Edit39"));
+        QTest::keyClick(form->focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(form->focusWidget()->objectName(), QString("Edit38"));
+
+        form->fieldBox(columns - 1)->setFocus();
+        QTest::keyClick(form->focusWidget(), Qt::Key_Tab);
+        QCOMPARE(form->focusWidget(), static_cast<QWidget*>(form->BtnFirst));
+
+        QPlainTextEdit* box = form->fieldBox(2);
+        box->setFocus();
+        box->moveCursor(QTextCursor::End);
+        auto* list = form->findChild<RecordFieldList*>();
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        QVERIFY(!box->geometry().intersects(list->viewport()->rect()));
+        QTest::keyClicks(box, "x");
+        QVERIFY(box->geometry().intersects(list->viewport()->rect()));
+        QCOMPARE(box->objectName(), QString("Edit2"));
+        QCOMPARE(box->toPlainText(), QString("v2x"));
     }
 
     void cancelWritesNothingButThePlacement() {
