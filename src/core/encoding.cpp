@@ -348,20 +348,48 @@ char32_t Encoding::lower(char32_t c) const {
     return b < 0 ? c : table_->toUnicode[table_->lower[b]];
 }
 
+namespace {
+
+// Whether all eight bytes of `word` are ASCII.
+bool allAscii(std::uint64_t word) { return (word & 0x8080808080808080ull) == 0; }
+
+// Turns the ASCII letters first..last (both lower or both upper case) of eight
+// ASCII bytes to the other case: a byte in the range gets its 0x20 bit flipped.
+std::uint64_t flipCase(std::uint64_t word, char first, char last) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    const std::uint64_t atLeastFirst = word + ones * (0x80 - static_cast<unsigned char>(first));
+    const std::uint64_t aboveLast = word + ones * (0x80 - static_cast<unsigned char>(last) - 1);
+    return word ^ (((atLeastFirst & ~aboveLast) & 0x8080808080808080ull) >> 2);
+}
+
+}  // namespace
+
 template <class F>
-std::string Encoding::mapChars(std::string_view text, F f) const {
+std::string Encoding::mapChars(std::string_view text, char first, char last, F f) const {
     std::string out;
     out.reserve(text.size());
     while (!text.empty()) {
-        // A run of ASCII is appended whole and mapped in place.
+        // A run of ASCII is appended whole and mapped in place, eight bytes at a time.
         std::size_t ascii = 0;
+        for (std::uint64_t word; ascii + 8 <= text.size(); ascii += 8) {
+            std::memcpy(&word, text.data() + ascii, 8);
+            if (!allAscii(word))
+                break;
+        }
         while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80)
             ++ascii;
         if (ascii > 0) {
             const std::size_t start = out.size();
             out.append(text.substr(0, ascii));
-            for (std::size_t k = start; k < out.size(); ++k)
-                out[k] = static_cast<char>(f(static_cast<char32_t>(static_cast<unsigned char>(out[k]))));
+            std::size_t k = start;
+            for (std::uint64_t word; k + 8 <= out.size(); k += 8) {
+                std::memcpy(&word, out.data() + k, 8);
+                word = flipCase(word, first, last);
+                std::memcpy(out.data() + k, &word, 8);
+            }
+            for (; k < out.size(); ++k)
+                if (out[k] >= first && out[k] <= last)
+                    out[k] = static_cast<char>(out[k] ^ 0x20);
             text.remove_prefix(ascii);
             continue;
         }
@@ -383,7 +411,7 @@ std::string Encoding::toUpper(std::string_view text) const {
             c = static_cast<char>(table_->upper[static_cast<unsigned char>(c)]);
         return out;
     }
-    return mapChars(text, unicodeUpper);
+    return mapChars(text, 'a', 'z', unicodeUpper);
 }
 
 std::string Encoding::toLower(std::string_view text) const {
@@ -393,7 +421,7 @@ std::string Encoding::toLower(std::string_view text) const {
             c = static_cast<char>(table_->lower[static_cast<unsigned char>(c)]);
         return out;
     }
-    return mapChars(text, unicodeLower);
+    return mapChars(text, 'A', 'Z', unicodeLower);
 }
 
 int CodePageForCharset(int charset) {

@@ -66,8 +66,9 @@ public:
 
 private:
     explicit Encoding(const CodePageTable* table) : table_(table) {}
+    // Maps every character with f; the ASCII letters first..last change case.
     template <class F>
-    std::string mapChars(std::string_view text, F f) const;
+    std::string mapChars(std::string_view text, char first, char last, F f) const;
 
     const CodePageTable* table_ = nullptr;  // null for UTF-8; tables live for the whole run
 };

@@ -83,6 +83,28 @@ TEST(Encoding, CountAgreesWithDecodingOnRandomBytes) {
     }
 }
 
+// Case maps ASCII eight bytes at a time: every ASCII byte, at every offset,
+// next to the neighbours of the letter ranges ('@', '[', '`', '{').
+TEST(Encoding, LetterCaseOfEveryAsciiByte) {
+    const Encoding utf8;
+    std::string all;
+    for (int b = 0; b < 0x80; ++b)
+        all += char(b);
+    for (std::size_t shift = 0; shift < 8; ++shift) {
+        const std::string text = std::string(shift, 'x') + all + "\xC3\xA4" + all;
+        std::string upper = text, lower = text;
+        for (char& c : upper)
+            if (c >= 'a' && c <= 'z')
+                c = char(c - 32);
+        for (char& c : lower)
+            if (c >= 'A' && c <= 'Z')
+                c = char(c + 32);
+        upper.replace(shift + 0x80, 2, "\xC3\x84");
+        EXPECT_EQ(utf8.toUpper(text), upper) << shift;
+        EXPECT_EQ(utf8.toLower(text), lower) << shift;
+    }
+}
+
 TEST(Encoding, LetterCase) {
     struct Case {
         int codePage;  // 0 for UTF-8
