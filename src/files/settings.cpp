@@ -45,7 +45,7 @@ const Key kKeys[] = {
     RIVEL_KEY(kOptions, cbTranslateChars), RIVEL_KEY(kOptions, maxfiles), RIVEL_KEY(kOptions, erows),
     RIVEL_KEY(kOptions, AAuto), RIVEL_KEY(kOptions, cDialFilter),
     RIVEL_KEY(kOptions, zGroot), RIVEL_KEY(kOptions, iPage), RIVEL_KEY(kOptions, detop),
-    RIVEL_KEY(kOptions, deleft),
+    RIVEL_KEY(kOptions, deleft), RIVEL_KEY(kOptions, lActionLog), RIVEL_KEY(kOptions, cScriptFolder),
     RIVEL_KEY(kWindow, State), RIVEL_KEY(kWindow, Width), RIVEL_KEY(kWindow, Height), RIVEL_KEY(kWindow, Top),
     RIVEL_KEY(kWindow, Left), RIVEL_KEY(kWindow, splitter001), RIVEL_KEY(kWindow, splitter002),
     RIVEL_KEY(kColWidth, lcolwidth), RIVEL_KEY(kColWidth, lsetcolwidth), RIVEL_KEY(kColWidth, iCW),

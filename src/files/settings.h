@@ -31,6 +31,8 @@ struct MainSettings {
     std::string EditColumnName = "nr"; bool cbSetColWidth = true; int PegtopIntEdit3 = 0;
     bool cbTranslateChars = false; int maxfiles = 20; int erows = 1; bool AAuto = false;
     std::string cDialFilter{kDefaultDialogFilter}; bool zGroot = true; int iPage = 0, detop = 5, deleft = 5;
+    // the action log kept for recovery and scripts; the folder "Save Actions as Script" starts in (empty: the document's)
+    bool lActionLog = true; std::string cScriptFolder;
     // section "Window"
     int State = 1, Width = 860, Height = 430, Top = 10, Left = 10, splitter001 = 120, splitter002 = 160;
     // section "colwidth"

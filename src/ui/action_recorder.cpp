@@ -73,6 +73,7 @@ ActionRecorder::ActionRecorder(MainForm& form, std::string recoveryFolder)
     form.fileSaved.push_back([this] { restart(); });
     form.fileClosed.push_back([this] { restart(); });
     form.undone.push_back([this] { undone(); });
+    enabled_ = form.settings().lActionLog;
     restart();
 }
 

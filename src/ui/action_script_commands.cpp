@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QSpinBox>
@@ -66,10 +67,14 @@ std::vector<cli::ScriptStep> stepsOf(const std::vector<std::string>& lines, cons
     return cli::PrepareScript(parsed.script, file, file);
 }
 
+// The dialog starts in the scripts' folder of the settings, else beside the file.
 QString scriptDialog(MainForm& form, const std::string& file) {
     const QString start = QFileInfo(QString::fromStdString(file)).completeBaseName() + "-actions.sh";
+    const QString chosenFolder = QString::fromStdString(form.settings().cScriptFolder);
+    const QString folder = !chosenFolder.isEmpty() && QFileInfo(chosenFolder).isDir() ? chosenFolder
+                                                                                      : userStartFolder(file);
     int chosenFilter = 1;
-    return runFileDialog(&form, true, "Save Actions as Script ...", userStartFolder(file) + "/" + start, 1,
+    return runFileDialog(&form, true, "Save Actions as Script ...", QDir(folder).filePath(start), 1,
                          &chosenFilter, form.fileDialogHook, "sh", "Shell Scripts (*.sh);;All Files (*)");
 }
 

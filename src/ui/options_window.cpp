@@ -10,6 +10,7 @@
 #include <QDrag>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -31,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include "files/ini_file.h"
+#include "ui/action_recorder.h"
 #include "ui/csv_list_view.h"
 #include "ui/file_dialogs.h"
 #include "ui/main_form.h"
@@ -96,7 +98,7 @@ const NavigationNode kNavigation[] = {
     {"Miscellaneous",
      0,
      {"Hints", "at Start Up", "Remove Spaces", "Charset", "Recent Files", "Column Sort", "Error Report",
-      "Backup Files", "Filename in Taskbar Button", "Column Caption Number"}},
+      "Backup Files", "Filename in Taskbar Button", "Column Caption Number", "Action Log"}},
     {"Double Quotes", 1, {}},
     {"Filter Management", 2, {}},
     {"System", 3, {"Associate Extension", "Shortcut", "Explorer Menu"}},
@@ -159,6 +161,10 @@ TOptionForm::TOptionForm(MainForm& form) : QDialog(&form), form_(form) {
     programPath = QCoreApplication::applicationFilePath();
     chooseColor = [this](const QColor& current) {
         return QColorDialog::getColor(current, this, {}, QColorDialog::DontUseNativeDialog);
+    };
+    chooseFolder = [this](const QString& current) {
+        return QFileDialog::getExistingDirectory(this, QStringLiteral("Folder for Scripts"), current,
+                                                 QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
     };
 
     navigation = new QTreeWidget;
@@ -224,6 +230,19 @@ QWidget* TOptionForm::miscPage() {
     CBTaskbarFullPath = new QCheckBox(QStringLiteral("With full Path"));
     RBColStartOne = new QRadioButton(QStringLiteral("Start with One (default)"));
     RBColStartZero = new QRadioButton(QStringLiteral("Start with Zero"));
+    CBActionLog = new QCheckBox(QStringLiteral("Keep a Log of the Actions (Recovery, Scripts)"));
+    CBActionLog->setToolTip(QStringLiteral("write every change as a rivel-cli line, to recover it after a crash "
+                                           "or save it as a script"));
+    EditScriptFolder = new QLineEdit;
+    EditScriptFolder->setPlaceholderText(QStringLiteral("beside the file"));
+    EditScriptFolder->setToolTip(QStringLiteral("where Save Actions as Script starts; empty: the folder of the file"));
+    BtnScriptFolder = new QPushButton(QStringLiteral("..."));
+    BtnScriptFolder->setFixedWidth(30);
+    connect(BtnScriptFolder, &QPushButton::clicked, this, [this] {
+        const QString chosen = chooseFolder(EditScriptFolder->text());
+        if (!chosen.isEmpty())
+            EditScriptFolder->setText(chosen);
+    });
 
     // Hints and the time label show at once.
     connect(CBShowHints, &QCheckBox::toggled, this, [this](bool on) { form_.settings().showhint = on; });
@@ -265,7 +284,14 @@ QWidget* TOptionForm::miscPage() {
     grid->addWidget(group(QStringLiteral(" Filename in Taskbar Button "), column({CBTaskbarName, CBTaskbarFullPath})),
                     4, 0);
     grid->addWidget(group(QStringLiteral(" Column Caption Number "), column({RBColStartOne, RBColStartZero})), 4, 1);
-    grid->setRowStretch(5, 1);
+    auto* scriptFolder = new QHBoxLayout;
+    scriptFolder->addWidget(EditScriptFolder, 1);
+    scriptFolder->addWidget(BtnScriptFolder);
+    auto* actionLog = new QFormLayout;
+    actionLog->addRow(CBActionLog);
+    actionLog->addRow(QStringLiteral("Scripts Folder:"), scriptFolder);
+    grid->addWidget(group(QStringLiteral(" Action Log "), actionLog), 5, 0, 1, 2);
+    grid->setRowStretch(6, 1);
     return page;
 }
 
@@ -540,6 +566,8 @@ void TOptionForm::showState() {
     CBTaskbarName->setChecked(s.lFilenameVisTaskbar);
     CBTaskbarFullPath->setChecked(s.lFilenameVisTaskbarFP);
     (s.Colstart == 0 ? RBColStartZero : RBColStartOne)->setChecked(true);
+    CBActionLog->setChecked(s.lActionLog);
+    EditScriptFolder->setText(QString::fromStdString(s.cScriptFolder));
     CBDQ->setChecked(s.DQ);
     (s.DQA ? RBDQAlpha : RBDQAlphaNumeric)->setChecked(true);
     CBDQEmpty->setChecked(s.lDQEmptyCells);
@@ -853,8 +881,15 @@ void TOptionForm::OkClick() {
     ini.writeBool("options", "lFilenameVisTaskbar", s.lFilenameVisTaskbar);
     ini.writeBool("options", "lFilenameVisTaskbarFP", s.lFilenameVisTaskbarFP);
     s.Colstart = RBColStartZero->isChecked() ? 0 : 1;
+    // 9. The action log (off removes the open document's log) and the scripts' folder.
+    s.lActionLog = CBActionLog->isChecked();
+    s.cScriptFolder = EditScriptFolder->text().trimmed().toStdString();
+    if (ActionRecorder* recorder = actionRecorderOf(form_))
+        recorder->setEnabled(s.lActionLog);
+    ini.writeBool("options", "lActionLog", s.lActionLog);
+    ini.writeString("options", "cScriptFolder", s.cScriptFolder);
     ini.save();
-    // 9. The captions follow the numbering.
+    // 10. The captions follow the numbering.
     doc.CaptionBase = s.Colstart;
     if (form_.uiState() == TUiState::Browse || form_.uiState() == TUiState::Edit)
         if (const auto error = doc.RecaptionColumns())

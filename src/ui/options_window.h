@@ -83,6 +83,9 @@ public:
     QCheckBox* CBTaskbarFullPath = nullptr;
     QRadioButton* RBColStartOne = nullptr;
     QRadioButton* RBColStartZero = nullptr;
+    QCheckBox* CBActionLog = nullptr;
+    QLineEdit* EditScriptFolder = nullptr;
+    QPushButton* BtnScriptFolder = nullptr;
     // double quotes
     QCheckBox* CBDQ = nullptr;
     QRadioButton* RBDQAlphaNumeric = nullptr;
@@ -140,6 +143,8 @@ public:
 
     // The colour dialog, or a test's answer in its place (invalid for Cancel).
     std::function<QColor(const QColor& current)> chooseColor;
+    // The folder dialog, or a test's answer in its place (empty for Cancel).
+    std::function<QString(const QString& current)> chooseFolder;
 
     // The rules behind the buttons, for the buttons and for tests.
     void ShowPage(int page);

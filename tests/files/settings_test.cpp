@@ -51,6 +51,8 @@ TEST(Settings, WriteThenReadGivesTheSame) {
     s.EditPrefix = " _?_ ";
     s.zGroot = false;
     s.deleft = -200;
+    s.lActionLog = false;
+    s.cScriptFolder = "/home/u/scripts";
     s.Width = 1200;
     s.Height = 700;
     s.Top = -5;
