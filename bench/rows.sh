@@ -65,11 +65,16 @@ hyperfine --style basic --runs "$runs" --warmup 1 --export-json "$json" \
   --prepare "rm -f '$out/r.csv' '$out/p.csv' '$out/d.csv'; sync" \
   "${timed[@]}" >/dev/null
 
-peak=0
-[[ $jobs == *" sort "* ]] && peak=$( { /usr/bin/time -f %M "$cli" sort --column 3 "$file" -o "$out/r.csv" >/dev/null; } 2>&1 | tail -1)
+# The sort's peak memory, and the program's own before it reads anything (its
+# code and libraries), which is no memory of the sort.
+peak=0 idle=0
+if [[ $jobs == *" sort "* ]]; then
+  peak=$( { /usr/bin/time -f %M "$cli" sort --column 3 "$file" -o "$out/r.csv" >/dev/null; } 2>&1 | tail -1)
+  idle=$( { /usr/bin/time -f %M "$cli" --help >/dev/null; } 2>&1 | tail -1)
+fi
 records=$(wc -l < "$file")
 
-python3 - "$json" "$file" "$peak" "$records" <<'PY'
+python3 - "$json" "$file" "$peak" "$records" "$idle" <<'PY'
 import json, os, sys
 results = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]}
 size, peak_kb, records = os.path.getsize(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
@@ -90,6 +95,9 @@ line("filter", "rivel filter, loaded", "rg filter")
 line("find", "rivel find", "grep -c", "rivel find, loaded")
 line("find", "rivel find, loaded", "grep -c")
 limit = size + 40 * records
-if peak_kb: print(f"peak memory of rivel sort: {peak_kb / 1024:.0f} MiB; file + 40 B a record = {limit / 2**20:.0f} MiB"
-      f" (ratio {peak_kb * 1024 / limit:.2f})")
+idle_kb = int(sys.argv[5])
+if peak_kb:
+    sort_kb = peak_kb - idle_kb
+    print(f"peak memory of rivel sort: {peak_kb / 1024:.0f} MiB, {sort_kb / 1024:.0f} MiB above the program's own"
+          f" {idle_kb / 1024:.0f} MiB; file + 40 B a record = {limit / 2**20:.0f} MiB (ratio {sort_kb * 1024 / limit:.2f})")
 PY
