@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/new_csv.h"
+#include "core/ordered_work.h"
 #include "core/record_list.h"
 
 namespace rivel {
@@ -66,10 +67,17 @@ SortResult ColumnSort(CsvDocument& doc, std::size_t column, const SortOptions& o
         keys.push_back(MakeSortKey(key, std::uint32_t(i), caseSensitive));
     }
 
-    // Pass 2: the keys alone; no stop here.
+    // Pass 2: the keys alone; no stop here. They are sorted beside the calling
+    // thread, which keeps yielding (a window goes on painting and answering).
     if (pass)
         pass(SortPass::SortingKeys);
-    SortKeys(keys, options.order, options.threads);
+    OrderedWork beside;
+    beside.workers = 1;
+    beside.claim = [](std::size_t piece) { return piece == 0; };
+    beside.work = [&](std::size_t) { SortKeys(keys, options.order, options.threads); };
+    beside.finish = [](std::size_t) { return true; };
+    beside.waiting = [&] { context.waiting(n, n); };  // the gauge stays where the keys left it
+    RunInOrder(beside);
 
     // Pass 3: each line to its place. A stop puts the undo copy back; without one
     // nothing could be put back, so the pass runs to its end.
