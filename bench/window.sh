@@ -4,17 +4,22 @@
 #
 # 1. Opening the corpus file of 100,000 columns (3 rows) against the same
 #    bytes turned on their side (100,000 rows of 3 columns): first paint,
-#    memory, the longest pause of the event loop while the lists fill and the
-#    task pages are walked, and opening a column box.
+#    memory, and the longest pause of the event loop in each step a user
+#    takes: opening, walking the task pages while the lists fill (and opening
+#    a column box), scrolling the grid to its far ends, Ctrl+A, and opening
+#    the record editor on a row and scrolling through its fields.
 #
-#   bench/window.sh [RUNS]     (default 3; BENCH_DIR picks the folder, default /tmp/rivel-bench)
+#   bench/window.sh [RUNS]     (default 3; BENCH_DIR picks the folder, default /tmp/rivel-bench;
+#                               BUILD_DIR an existing build to take the program from instead
+#                               of a Release build in build-bench/)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 runs="${1:-3}"
 dir="${BENCH_DIR:-/tmp/rivel-bench}"
-build="$here/build-bench"
+build="${BUILD_DIR:-$here/build-bench}"
 mkdir -p "$dir"
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRIVEL_WITH_TESTS=OFF >/dev/null
+[ -n "${BUILD_DIR:-}" ] ||
+  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRIVEL_WITH_TESTS=OFF >/dev/null
 cmake --build "$build" --target window_open_bench >/dev/null
 
 wide="$here/../shared/corpus/gen__wide_100k_columns.csv"
@@ -47,5 +52,5 @@ for k in runs[subj]:
     b, s = statistics.median(runs[base][k]), statistics.median(runs[subj][k])
     ratio = f"{s / b:5.2f}x" if b else "  -  "
     print(f"{k:14} wide {s:8.1f}   tall {b:8.1f}   ratio {ratio}   (wide runs: {runs[subj][k]})")
-print("targets: wide first_paint_ms < 1000, peak_rss_mb < 200, max_gap_ms and popup_ms < 100")
+print("targets: wide first_paint_ms < 1000 and rss_mb < 200 (first screen); every *_gap_ms, popup_ms < 100")
 '

@@ -1,28 +1,75 @@
 // Opens a file in the real main window and reports how soon the first screen
 // is painted, how much memory the program holds, and how long the window is
-// deaf to input afterwards while it fills its lists and the user walks through
-// the task pages and opens a column box.
+// deaf to input while it opens the file, fills its lists as the user walks
+// through the task pages and opens a column box, scrolls the grid to its far
+// ends, selects everything with Ctrl+A and opens the record editor on a row
+// and scrolls through its fields.
 //
 //   window_open_bench FILE [--watch MS]
 //
-// prints first_paint_ms, rss_mb (after the first paint), peak_rss_mb,
-// max_gap_ms (the longest time the event loop did not run, over the first
-// paint and the MS milliseconds after it, default 3000), popup_ms.
+// prints first_paint_ms, rss_mb (after the first paint), peak_rss_mb, the
+// longest time the event loop did not run in each step (open_gap_ms,
+// pages_gap_ms over MS milliseconds, default 3000, scroll_gap_ms,
+// select_all_gap_ms, editor_gap_ms) and over all of them (max_gap_ms),
+// popup_ms (opening a column box) and editor_open_ms (from the command to the
+// editor answering).
 // The settings go to a temporary folder, so the user's own are never read or written.
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 #include "ui/csv_list_view.h"
 #include "ui/main_form.h"
 #include "ui/message_boxes.h"
+#include "ui/record_editor.h"
+#include "ui/record_field_list.h"
 
 namespace {
+
+// Beats every 2 ms while the event loop runs; take() gives the longest pause
+// since the last take(), the one still running included.
+struct Heartbeat {
+    QElapsedTimer beat;
+    QTimer timer;
+    double maxGap = 0;
+    std::function<void(double)> onLongGap;
+
+    void start() {
+        timer.setInterval(2);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            const double gap = double(beat.nsecsElapsed()) / 1e6;
+            if (gap > 50 && onLongGap)
+                onLongGap(gap);
+            maxGap = std::max(maxGap, gap);
+            beat.restart();
+        });
+        beat.start();
+        timer.start();
+    }
+    double take() {
+        const double gap = std::max(maxGap, double(beat.nsecsElapsed()) / 1e6);
+        maxGap = 0;
+        beat.restart();
+        return gap;
+    }
+};
+
+void runFor(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
 
 // VmRSS or VmHWM of this process in MB.
 double memoryMb(const char* key) {
@@ -62,21 +109,18 @@ int main(int argc, char** argv) {
 
     // The event loop's heartbeat: the longest pause between two beats is how
     // long a key or a click would have waited.
-    QElapsedTimer beat;
-    double maxGap = 0;
-    QTimer heart;
-    heart.setInterval(2);
-    QObject::connect(&heart, &QTimer::timeout, [&] {
-        const double gap = double(beat.nsecsElapsed()) / 1e6;
-        if (gap > 50 && qEnvironmentVariableIsSet("RIVEL_BENCH_VERBOSE"))
-            std::fprintf(stderr, "gap %.1f ms at page %d\n", gap, form.taskPages()->currentIndex());
-        maxGap = std::max(maxGap, gap);
-        beat.restart();
-    });
+    Heartbeat heart;
+    if (qEnvironmentVariableIsSet("RIVEL_BENCH_VERBOSE"))
+        heart.onLongGap = [&](double gap) {
+            std::fprintf(stderr, "gap %.1f ms at page %d (peak %.1f MB)\n", gap, form.taskPages()->currentIndex(),
+                         memoryMb("VmHWM:"));
+        };
+    std::vector<std::pair<const char*, double>> gaps;
 
+    // Opening, up to the first painted screen.
     QElapsedTimer timer;
     timer.start();
-    beat.start();
+    heart.start();
     form.OpenFile(QString::fromLocal8Bit(argv[1]));
     form.grid()->viewport()->repaint();
     const double firstPaint = double(timer.nsecsElapsed()) / 1e6;
@@ -85,11 +129,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(boxes.shown.front().text));
         return 1;
     }
+    runFor(100);
+    gaps.emplace_back("open_gap_ms", heart.take());
+    const bool verbose = qEnvironmentVariableIsSet("RIVEL_BENCH_VERBOSE");
+    const auto step = [&](const char* name) {
+        if (verbose)
+            std::fprintf(stderr, "%s (peak so far %.1f MB)\n", name, memoryMb("VmHWM:"));
+    };
 
-    // Afterwards: the lists fill while the user walks through the pages.
-    maxGap = 0;
-    beat.restart();
-    heart.start();
+    step("pages");
+    // The lists fill while the user walks through the pages.
     QTabWidget* pages = form.taskPages();
     QElapsedTimer watch;
     watch.start();
@@ -109,7 +158,71 @@ int main(int argc, char** argv) {
             }
         }
     }
-    std::printf("first_paint_ms=%.1f\nrss_mb=%.1f\npeak_rss_mb=%.1f\nmax_gap_ms=%.1f\npopup_ms=%.1f\n", firstPaint,
-                rss, memoryMb("VmHWM:"), maxGap, popupMs);
+    pages->setCurrentIndex(0);
+    gaps.emplace_back("pages_gap_ms", heart.take());
+
+    step("scroll");
+    // Scrolling the grid to the far end and back, across and down.
+    rivel::ui::CSVListView* grid = form.grid();
+    for (QScrollBar* bar : {grid->horizontalScrollBar(), grid->verticalScrollBar()}) {
+        for (int step = 1; step <= 20; ++step) {
+            bar->setValue(int(qint64(bar->maximum()) * step / 20));
+            runFor(15);
+        }
+        bar->setValue(0);
+        runFor(15);
+    }
+    gaps.emplace_back("scroll_gap_ms", heart.take());
+
+    step("select all");
+    // Ctrl+A as a key press reaching the grid, and the count label after it.
+    QApplication::postEvent(grid, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier));
+    QApplication::postEvent(grid, new QKeyEvent(QEvent::KeyRelease, Qt::Key_A, Qt::ControlModifier));
+    runFor(300);
+    gaps.emplace_back("select_all_gap_ms", heart.take());
+
+    step("record editor");
+    // The record editor on the second row: it opens with its own event loop;
+    // once it answers, its fields are scrolled to the end and it is cancelled.
+    grid->selectOnlyRow(std::min(1, grid->model()->rowCount() - 1));
+    runFor(50);
+    heart.take();
+    double editorOpenMs = -1;
+    bool editorDone = false;
+    QElapsedTimer editorTimer;
+    QTimer::singleShot(0, &form, [&] {
+        int step = 0;
+        QTimer driver;
+        driver.setInterval(2);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto* editor = qobject_cast<rivel::ui::TEditAddForm*>(QApplication::activeModalWidget());
+            if (!editor)
+                return;
+            if (editorOpenMs < 0) {
+                editorOpenMs = double(editorTimer.nsecsElapsed()) / 1e6;
+                driver.setInterval(15);
+            }
+            QScrollBar* bar = editor->findChild<rivel::ui::RecordFieldList*>()->verticalScrollBar();
+            if (++step <= 20)
+                bar->setValue(int(qint64(bar->maximum()) * step / 20));
+            else
+                editor->reject();
+        });
+        editorTimer.start();
+        driver.start();
+        form.ActEditRecord->trigger();
+        editorDone = true;
+    });
+    while (!editorDone)
+        runFor(10);
+    gaps.emplace_back("editor_gap_ms", heart.take());
+
+    double maxGap = 0;
+    for (const auto& [name, gap] : gaps)
+        maxGap = std::max(maxGap, gap);
+    std::printf("first_paint_ms=%.1f\nrss_mb=%.1f\npeak_rss_mb=%.1f\n", firstPaint, rss, memoryMb("VmHWM:"));
+    for (const auto& [name, gap] : gaps)
+        std::printf("%s=%.1f\n", name, gap);
+    std::printf("max_gap_ms=%.1f\npopup_ms=%.1f\neditor_open_ms=%.1f\n", maxGap, popupMs, editorOpenMs);
     return 0;
 }

@@ -1,9 +1,9 @@
 // Takes a picture of the real main window, to look at it as a user would.
 //
-//   window_shot OUT.png [FILE] [--dark] [--size WxH] [--wait MS] [--editor ROW]
+//   window_shot OUT.png [FILE] [--dark] [--size WxH] [--wait MS] [--page N] [--editor ROW]
 //
 // Opens FILE (when given), lets the window settle for MS milliseconds (default
-// 500) and grabs it. --editor opens the record editor on ROW (from 1) and grabs
+// 500) and grabs it. --page shows task page N (from 0) first. --editor opens the record editor on ROW (from 1) and grabs
 // that instead. --dark gives the application a dark palette first. Run it
 // under xvfb-run to see it on a real X server; QT_SCALE_FACTOR=2 shows it at 2x.
 // The settings go to a temporary folder, so the user's own are never read or written.
@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <QStyleFactory>
 #include <QTemporaryDir>
+#include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
 
@@ -58,7 +59,7 @@ void wait(int ms) {
 int main(int argc, char** argv) {
     QString out, file;
     bool dark = false;
-    int width = 1100, height = 720, waitMs = 500, editorRow = 0;
+    int width = 1100, height = 720, waitMs = 500, editorRow = 0, page = -1;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == "--dark")
@@ -67,6 +68,8 @@ int main(int argc, char** argv) {
             std::sscanf(argv[++i], "%dx%d", &width, &height);
         else if (arg == "--wait" && i + 1 < argc)
             waitMs = std::atoi(argv[++i]);
+        else if (arg == "--page" && i + 1 < argc)
+            page = std::atoi(argv[++i]);
         else if (arg == "--editor" && i + 1 < argc)
             editorRow = std::atoi(argv[++i]);
         else if (out.isEmpty())
@@ -75,7 +78,7 @@ int main(int argc, char** argv) {
             file = arg;
     }
     if (out.isEmpty()) {
-        std::fprintf(stderr, "usage: window_shot OUT.png [FILE] [--dark] [--size WxH] [--wait MS] [--editor ROW]\n");
+        std::fprintf(stderr, "usage: window_shot OUT.png [FILE] [--dark] [--size WxH] [--wait MS] [--page N] [--editor ROW]\n");
         return 2;
     }
     QTemporaryDir settings;
@@ -94,6 +97,10 @@ int main(int argc, char** argv) {
     rivel::ui::MainForm form(options);
     form.resize(width, height);
     form.show();
+    if (page >= 0) {
+        wait(waitMs);
+        form.taskPages()->setCurrentIndex(page);
+    }
     wait(waitMs);
     QPixmap shot;
     if (editorRow > 0) {

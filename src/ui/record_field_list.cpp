@@ -6,7 +6,6 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <algorithm>
-#include <climits>
 
 namespace rivel::ui {
 
@@ -20,187 +19,103 @@ constexpr int kBoxLeft = 148, kBoxMargin = 170, kLabelRight = 140, kTop = 20, kL
 }  // namespace
 
 RecordFieldList::RecordFieldList(BoxMaker makeBox, QWidget* parent)
-    : QAbstractScrollArea(parent), makeBox_(std::move(makeBox)) {
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    : LazyRowArea(parent), makeBox_(std::move(makeBox)) {
     QPalette p = viewport()->palette();
     p.setColor(QPalette::Window, QColor(0x40, 0x40, 0x40));
     viewport()->setPalette(p);
     viewport()->setBackgroundRole(QPalette::Window);
     viewport()->setAutoFillBackground(true);
-    verticalScrollBar()->setSingleStep(kLineHeight);
+    setRowSpacing(kTop, kLineHeight + kGap, kGap);
 }
 
 RecordFieldList::~RecordFieldList() = default;
 
-int RecordFieldList::pitch() const { return kLineHeight * rowsPerBox_ + kGap; }
-
-long long RecordFieldList::fieldTop(int field) const { return kTop + (long long)field * pitch(); }
-
 void RecordFieldList::setCaptions(std::vector<QString> captions) {
-    for (Row& row : rows_)
-        row.field = -1;
     captions_ = std::move(captions);
     texts_.assign(captions_.size(), QString());
-    updateScrollRange();
-    layoutRows();
+    setRowCount(int(captions_.size()));
 }
 
 void RecordFieldList::setTexts(std::vector<QString> texts) {
     texts_ = std::move(texts);
     texts_.resize(captions_.size());
-    for (Row& row : rows_) {
-        if (row.field < 0)
+    for (int slot = 0; slot < slotCount(); ++slot) {
+        if (rowOfSlot(slot) < 0)
             continue;
-        const QSignalBlocker quiet(row.box);
-        row.box->setPlainText(texts_[std::size_t(row.field)]);
+        const QSignalBlocker quiet(boxes_[std::size_t(slot)]);
+        boxes_[std::size_t(slot)]->setPlainText(texts_[std::size_t(rowOfSlot(slot))]);
     }
 }
 
 void RecordFieldList::clearTexts() { setTexts({}); }
 
 QString RecordFieldList::text(int field) const {
-    for (const Row& row : rows_)
-        if (row.field == field)
-            return row.box->toPlainText();
-    return texts_.at(std::size_t(field));
+    const int slot = slotOf(field);
+    return slot >= 0 ? boxes_[std::size_t(slot)]->toPlainText() : texts_.at(std::size_t(field));
 }
 
 void RecordFieldList::setRowsPerBox(int rows) {
     rowsPerBox_ = rows;
-    updateScrollRange();
+    setRowSpacing(kTop, kLineHeight * rows + kGap, kGap);
     verticalScrollBar()->setValue(0);
     layoutRows();
 }
 
-QPlainTextEdit* RecordFieldList::box(int field) {
-    ensureVisible(field);
-    Row* row = rowOf(field);
-    if (!row) {  // nothing is in view yet (a hidden or empty area)
-        row = &freeRow();
-        bind(*row, field);
-        placeRow(*row);
-    }
-    return row->box;
-}
+QPlainTextEdit* RecordFieldList::box(int field) { return boxes_[std::size_t(showRow(field))]; }
 
 void RecordFieldList::focusField(int field, Qt::FocusReason reason) { box(field)->setFocus(reason); }
 
-void RecordFieldList::updateScrollRange() {
-    const int viewHeight = viewport()->height();
-    const long long content = kTop + (long long)count() * pitch() + kGap;
-    QScrollBar* bar = verticalScrollBar();
-    bar->setRange(0, int(std::clamp(content - viewHeight, 0LL, (long long)INT_MAX)));
-    bar->setPageStep(std::max(viewHeight, kLineHeight));
-}
-
-RecordFieldList::Row* RecordFieldList::rowOf(int field) {
-    for (Row& row : rows_)
-        if (row.field == field)
-            return &row;
-    return nullptr;
-}
-
-RecordFieldList::Row& RecordFieldList::freeRow() {
-    for (Row& row : rows_)
-        if (row.field < 0)
-            return row;
-    Row row;
-    row.label = new QLabel(viewport());
-    row.label->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    QPalette lp = row.label->palette();
+void RecordFieldList::makeSlot() {
+    auto* label = new QLabel(viewport());
+    label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    QPalette lp = label->palette();
     lp.setColor(QPalette::WindowText, Qt::white);
-    row.label->setPalette(lp);
-    row.box = makeBox_(viewport());
+    label->setPalette(lp);
+    QPlainTextEdit* box = makeBox_(viewport());
     // Tab reaches the boxes in field order through this area, not in the order
     // the boxes happened to be made.
-    row.box->setFocusPolicy(Qt::ClickFocus);
-    row.box->installEventFilter(this);
-    rows_.push_back(row);
-    return rows_.back();
+    box->setFocusPolicy(Qt::ClickFocus);
+    box->installEventFilter(this);
+    labels_.push_back(label);
+    boxes_.push_back(box);
 }
 
-void RecordFieldList::bind(Row& row, int field) {
-    row.field = field;
+void RecordFieldList::bindSlot(int slot, int field) {
+    QLabel* label = labels_[std::size_t(slot)];
+    QPlainTextEdit* box = boxes_[std::size_t(slot)];
     const QString& caption = captions_[std::size_t(field)];
     // A caption longer than the label column is cut at its end, not at its start.
-    row.label->setText(row.label->fontMetrics().elidedText(caption, Qt::ElideRight, kLabelRight - 6));
-    row.label->setToolTip(caption);
-    row.box->setObjectName("Edit" + QString::number(field));
-    row.box->setProperty("tag", field);
-    const QSignalBlocker quiet(row.box);
-    row.box->setPlainText(texts_[std::size_t(field)]);
+    label->setText(label->fontMetrics().elidedText(caption, Qt::ElideRight, kLabelRight - 6));
+    label->setToolTip(caption);
+    box->setObjectName("Edit" + QString::number(field));
+    box->setProperty("tag", field);
+    const QSignalBlocker quiet(box);
+    box->setPlainText(texts_[std::size_t(field)]);
 }
 
-void RecordFieldList::release(Row& row) {
-    texts_[std::size_t(row.field)] = row.box->toPlainText();
-    row.field = -1;
+void RecordFieldList::releaseSlot(int slot, int field) {
+    texts_[std::size_t(field)] = boxes_[std::size_t(slot)]->toPlainText();
 }
 
-void RecordFieldList::placeRow(Row& row) {
-    const int viewHeight = viewport()->height();
-    const int height = kLineHeight * rowsPerBox_;
-    // A focused box out of view waits just outside it.
-    const int y = int(std::clamp(fieldTop(row.field) - verticalScrollBar()->value(),
-                                 -(long long)height - kGap - 4, (long long)viewHeight + kGap));
-    row.box->setGeometry(kBoxLeft, y, std::max(40, viewport()->width() - kBoxMargin), height);
-    row.label->setGeometry(0, y + 4, kLabelRight, std::max(height - 4, 16));
-    row.box->show();
-    row.label->show();
-}
-
-void RecordFieldList::layoutRows() {
-    if (!isVisible())  // a hidden area has no size of its own yet
+void RecordFieldList::placeSlot(int slot, int y, bool visible) {
+    QLabel* label = labels_[std::size_t(slot)];
+    QPlainTextEdit* box = boxes_[std::size_t(slot)];
+    if (!visible) {
+        box->hide();
+        label->hide();
         return;
-    int first = 0, last = -1;
-    if (count() > 0) {
-        const long long top = verticalScrollBar()->value() - kTop;
-        const long long bottom = top + viewport()->height();
-        first = int(std::clamp(top / pitch(), 0LL, (long long)count() - 1));
-        last = int(std::clamp(bottom / pitch(), 0LL, (long long)count() - 1));
     }
-    const QWidget* focused = window()->focusWidget();
-    for (Row& row : rows_)
-        if (row.field >= 0 && (row.field < first || row.field > last) && row.box != focused)
-            release(row);
-    for (int field = first; field <= last; ++field)
-        if (!rowOf(field))
-            bind(freeRow(), field);
-    for (Row& row : rows_) {
-        if (row.field >= 0) {
-            placeRow(row);
-        } else {
-            row.box->hide();
-            row.label->hide();
-        }
-    }
+    const int height = kLineHeight * rowsPerBox_;
+    box->setGeometry(kBoxLeft, y, std::max(40, viewport()->width() - kBoxMargin), height);
+    label->setGeometry(0, y + 4, kLabelRight, std::max(height - 4, 16));
+    box->show();
+    label->show();
 }
 
-void RecordFieldList::ensureVisible(int field) {
-    const long long top = fieldTop(field), bottom = top + kLineHeight * rowsPerBox_;
-    QScrollBar* bar = verticalScrollBar();
-    const long long value = bar->value(), viewHeight = viewport()->height();
-    if (top < value || bottom - top > viewHeight)
-        bar->setValue(int(std::min(top - kTop, (long long)INT_MAX)));
-    else if (bottom > value + viewHeight)
-        bar->setValue(int(std::min(bottom + kGap - viewHeight, (long long)INT_MAX)));
-}
-
-void RecordFieldList::resizeEvent(QResizeEvent* event) {
-    QAbstractScrollArea::resizeEvent(event);
-    updateScrollRange();
-    layoutRows();
-}
-
-void RecordFieldList::showEvent(QShowEvent* event) {
-    QAbstractScrollArea::showEvent(event);
-    updateScrollRange();
-    layoutRows();
-}
-
-void RecordFieldList::scrollContentsBy(int, int) { layoutRows(); }
+bool RecordFieldList::keepSlot(int slot) const { return boxes_[std::size_t(slot)] == window()->focusWidget(); }
 
 void RecordFieldList::focusInEvent(QFocusEvent* event) {
-    QAbstractScrollArea::focusInEvent(event);
+    LazyRowArea::focusInEvent(event);
     if (count() == 0)
         return;
     if (event->reason() == Qt::TabFocusReason)
@@ -210,10 +125,8 @@ void RecordFieldList::focusInEvent(QFocusEvent* event) {
 }
 
 int RecordFieldList::fieldOfBox(const QObject* watched) const {
-    for (const Row& row : rows_)
-        if (row.box == watched)
-            return row.field;
-    return -1;
+    const auto at = std::find(boxes_.begin(), boxes_.end(), watched);
+    return at == boxes_.end() ? -1 : rowOfSlot(int(at - boxes_.begin()));
 }
 
 void RecordFieldList::leaveArea(bool forward) {
@@ -229,10 +142,10 @@ void RecordFieldList::leaveArea(bool forward) {
 
 bool RecordFieldList::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)
-        return QAbstractScrollArea::eventFilter(watched, event);
+        return LazyRowArea::eventFilter(watched, event);
     const int field = fieldOfBox(watched);
     if (field < 0)
-        return QAbstractScrollArea::eventFilter(watched, event);
+        return LazyRowArea::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
     const bool tab = key->key() == Qt::Key_Tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     const bool backtab = key->key() == Qt::Key_Backtab ||
@@ -251,8 +164,8 @@ bool RecordFieldList::eventFilter(QObject* watched, QEvent* event) {
             leaveArea(true);
         return true;
     }
-    ensureVisible(field);  // typing into a box scrolled out of view brings it back
-    return QAbstractScrollArea::eventFilter(watched, event);
+    showRow(field);  // typing into a box scrolled out of view brings it back
+    return LazyRowArea::eventFilter(watched, event);
 }
 
 }  // namespace rivel::ui

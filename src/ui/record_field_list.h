@@ -1,25 +1,25 @@
 #pragma once
 // The record editor's field area: a label and a text box per field, top to
-// bottom on a dark panel. Only the fields in view have widgets: a row that
-// scrolls out hands its label and box to one that scrolls in, and its text is
-// kept here meanwhile. A record of 100,000 fields thus costs a screenful of
-// boxes, where one box per field took minutes and gigabytes to build.
+// bottom on a dark panel, built only for the fields in view (a record of
+// 100,000 fields costs a screenful of boxes); the texts of the fields out of
+// view are kept here.
 //
-// The box holding the keyboard focus keeps its field while it is out of view
-// (just outside the visible area), so what is typed never lands in another
-// field. Tab and Shift+Tab step through the fields in order, scrolling as they
-// go; past the first or last field they leave the area.
-#include <QAbstractScrollArea>
+// The box holding the keyboard focus keeps its field while it is out of view,
+// so what is typed never lands in another field, and typing scrolls it back.
+// Tab and Shift+Tab step through the fields in order, scrolling as they go;
+// past the first or last field they leave the area.
 #include <QString>
 #include <functional>
 #include <vector>
+
+#include "ui/lazy_row_area.h"
 
 class QLabel;
 class QPlainTextEdit;
 
 namespace rivel::ui {
 
-class RecordFieldList : public QAbstractScrollArea {
+class RecordFieldList : public LazyRowArea {
 public:
     // Makes a new box with the given parent: font, colours, signals.
     using BoxMaker = std::function<QPlainTextEdit*(QWidget* parent)>;
@@ -29,7 +29,7 @@ public:
 
     // One field per caption, every text empty.
     void setCaptions(std::vector<QString> captions);
-    int count() const { return int(captions_.size()); }
+    int count() const { return rowCount(); }
 
     // Loading sends no textChanged from the boxes.
     void setTexts(std::vector<QString> texts);
@@ -45,29 +45,15 @@ public:
     void focusField(int field, Qt::FocusReason reason = Qt::OtherFocusReason);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void scrollContentsBy(int dx, int dy) override;
+    void makeSlot() override;
+    void bindSlot(int slot, int field) override;
+    void releaseSlot(int slot, int field) override;
+    void placeSlot(int slot, int y, bool visible) override;
+    bool keepSlot(int slot) const override;
     void focusInEvent(QFocusEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Row {
-        QLabel* label = nullptr;
-        QPlainTextEdit* box = nullptr;
-        int field = -1;  // -1: free
-    };
-
-    int pitch() const;
-    long long fieldTop(int field) const;
-    void updateScrollRange();
-    void layoutRows();
-    Row* rowOf(int field);
-    Row& freeRow();
-    void bind(Row& row, int field);
-    void release(Row& row);
-    void placeRow(Row& row);
-    void ensureVisible(int field);
     int fieldOfBox(const QObject* watched) const;
     void leaveArea(bool forward);
 
@@ -75,7 +61,8 @@ private:
     int rowsPerBox_ = 1;
     std::vector<QString> captions_;
     std::vector<QString> texts_;  // the fields without a box; a bound box holds its own
-    std::vector<Row> rows_;
+    std::vector<QLabel*> labels_;  // by slot
+    std::vector<QPlainTextEdit*> boxes_;
 };
 
 }  // namespace rivel::ui

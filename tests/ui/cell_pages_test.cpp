@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -172,6 +173,40 @@ private slots:
         QCOMPARE(f->LMaxWidth->text(), QString("8"));
         QCOMPARE(managerWidths(f), (QList<int>{65, 65, 10, 65}));
         QCOMPARE(pages->leadingZeros->spCountFieldWidth->value(), 8);
+    }
+
+    // The manager of a file of 100,000 columns built a row of widgets per
+    // column (minutes): only the rows in view exist, and what is set in a row
+    // far down reaches the manager.
+    void managerOfAWideFileBuildsOnlyTheRowsInView() {
+        const int columns = 100'000;
+        QByteArray line;
+        for (int c = 0; c < columns; ++c)
+            line += (c ? "," : "") + QByteArray::number(c);
+        form->LoadFile(env->write("wide.csv", line + "\n"), false);
+        form->taskPages()->setCurrentIndex(10);
+        FixedLengthPage* f = pages->fixedLength;
+        QCOMPARE(f->manager().rows().size(), std::size_t(columns));
+        const int screenful = f->ManagerBox->viewport()->height() / 21 + 2;
+        QVERIFY(f->ManagerBox->findChildren<QSpinBox*>().size() <= screenful);
+
+        QScrollBar* bar = f->ManagerBox->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        auto inView = f->rowControls();
+        QCOMPARE(inView.back().caption->text(), QString("Column 100000:"));
+        inView.back().width->setValue(7);
+        inView.back().check->setChecked(true);
+        bar->setValue(0);
+        QVERIFY(f->ManagerBox->findChildren<QSpinBox*>().size() <= screenful);
+        QCOMPARE(f->manager().rows().back().width, std::size_t(7));
+        QVERIFY(f->manager().rows().back().checked);
+
+        f->EditCheckedFields->setValue(9);
+        f->BtnAddChecked->click();
+        QCOMPARE(f->rowControls().front().width->value(), 65);
+        QCOMPARE(f->manager().rows().back().width, std::size_t(9));
+        bar->setValue(bar->maximum());
+        QCOMPARE(f->rowControls().back().width->value(), 9);
     }
 
     void saveFileWithTheManagersWidths() {

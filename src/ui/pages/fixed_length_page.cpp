@@ -1,13 +1,11 @@
 #include "ui/pages/fixed_length_page.h"
 
-#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -117,10 +115,10 @@ FixedLengthPage::FixedLengthPage(MainForm& form, ColumnPickers& pickers, QWidget
     auto* managerLayout = new QVBoxLayout(managerPanel);
     managerLayout->setContentsMargins(0, 0, 0, 0);
     managerLayout->addWidget(new QLabel("Fixed Field Length Manager", managerPanel));
-    ManagerBox = new QScrollArea(managerPanel);
+    ManagerBox = new FieldManagerRows(
+        manager_, [this](int n) { return form_.decode(manager_.rows()[std::size_t(n)].caption) + ":"; },
+        [this](int n) { return rowColour(form_.settings(), std::size_t(n)); }, managerPanel);
     ManagerBox->setMinimumWidth(330);
-    rowsHost_ = new QWidget;
-    ManagerBox->setWidget(rowsHost_);
     managerLayout->addWidget(ManagerBox, 1);
 
     row->addWidget(managerPanel);
@@ -132,19 +130,16 @@ FixedLengthPage::FixedLengthPage(MainForm& form, ColumnPickers& pickers, QWidget
     pickers.add(ColumnPickers::cbColAddZeros2, cbColAddZeros2);
 
     connect(BtnAddAll, &QPushButton::clicked, this, [this] {
-        takeWidths();
         manager_.setAllWidths(std::size_t(EditAllFields->value()));
-        showRows();
+        ManagerBox->refresh();
     });
     connect(BtnAddChecked, &QPushButton::clicked, this, [this] {
-        takeWidths();
         manager_.setCheckedWidths(std::size_t(EditCheckedFields->value()));
-        showRows();
+        ManagerBox->refresh();
     });
     connect(BtnReverseSelection, &QPushButton::clicked, this, [this] {
-        takeWidths();
         manager_.reverseSelection();
-        showRows();
+        ManagerBox->refresh();
     });
     connect(BtnUpdatePanel, &QPushButton::clicked, this, [this] { BuildFieldManager(); });
     connect(BtnGetFieldWidth, &QPushButton::clicked, this, [this] { BtnGetFieldWidthClick(); });
@@ -173,7 +168,7 @@ FixedLengthPage::FixedLengthPage(MainForm& form, ColumnPickers& pickers, QWidget
     connect(form.taskPages(), &QTabWidget::currentChanged, this, [this] { buildWhenDue(); });
     form.fileClosed.push_back([this] {
         manager_.build(form_.document());
-        showRows();
+        ManagerBox->refresh();
     });
     form.writingSettings.push_back([this](IniFile& ini) {
         ini.writeString("fixedf", "file", EditOutputFile->text().toStdString());
@@ -191,48 +186,7 @@ void FixedLengthPage::buildWhenDue() {
 
 void FixedLengthPage::BuildFieldManager() {
     manager_.build(form_.document());
-    showRows();
-}
-
-void FixedLengthPage::showRows() {
-    ManagerBox->hide();
-    if (rows_.size() != manager_.rows().size()) {
-        qDeleteAll(rowsHost_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
-        rows_.clear();
-        const int width = std::max(300, ManagerBox->viewport()->width()) - 2;
-        for (std::size_t n = 0; n < manager_.rows().size(); ++n) {
-            auto* line = new QWidget(rowsHost_);
-            line->setGeometry(0, int(21 * n), width, 21);
-            line->setAutoFillBackground(true);
-            line->setStyleSheet(rowColour(form_.settings(), n));
-            auto* layout = new QHBoxLayout(line);
-            layout->setContentsMargins(2, 0, 2, 0);
-            RowControls controls{new QCheckBox(line), new QLabel(line), spinBox(line, 1, 65534, 65)};
-            controls.caption->setFixedWidth(150);
-            controls.caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            layout->addWidget(controls.check);
-            layout->addWidget(controls.caption);
-            layout->addSpacing(8);
-            layout->addWidget(new QLabel("Fixed Length:", line));
-            layout->addWidget(controls.width);
-            rows_.push_back(controls);
-        }
-        rowsHost_->resize(width, int(21 * rows_.size()));
-    }
-    for (std::size_t n = 0; n < rows_.size(); ++n) {
-        const FieldManager::Row& model = manager_.rows()[n];
-        rows_[n].check->setChecked(model.checked);
-        rows_[n].caption->setText(form_.decode(model.caption) + ":");
-        rows_[n].width->setValue(int(std::min<std::size_t>(model.width, 65534)));
-    }
-    ManagerBox->show();
-}
-
-void FixedLengthPage::takeWidths() {
-    for (std::size_t n = 0; n < rows_.size() && n < manager_.rows().size(); ++n) {
-        manager_.rows()[n].checked = rows_[n].check->isChecked();
-        manager_.rows()[n].width = std::size_t(rows_[n].width->value());
-    }
+    ManagerBox->refresh();
 }
 
 ColumnMeasure FixedLengthPage::measure(std::size_t column) {
@@ -262,17 +216,15 @@ void FixedLengthPage::BtnAddFieldWidthClick() {
     const ColumnMeasure m = measure(std::size_t(current));
     LMinWidth->setText(QString::number(m.shortest));
     LMaxWidth->setText(QString::number(m.longest));
-    takeWidths();
     if (std::size_t(current) < manager_.rows().size())
         manager_.rows()[std::size_t(current)].width = m.longest + std::size_t(PegtopIntEdit3->value());
-    showRows();
+    ManagerBox->refresh();
 }
 
 void FixedLengthPage::BtnAddAllWidthsClick() {
-    takeWidths();
     for (std::size_t c = 0; c < form_.document().ColumnCount && c < manager_.rows().size(); ++c)
         manager_.rows()[c].width = measure(c).longest + std::size_t(PegtopIntEdit3->value());
-    showRows();
+    ManagerBox->refresh();
 }
 
 void FixedLengthPage::BtnSelectFileClick() {
@@ -286,7 +238,7 @@ void FixedLengthPage::BtnSelectFileClick() {
 
 void FixedLengthPage::BtnSaveFixedClick() {
     const QString path = EditOutputFile->text();
-    if (path.isEmpty() || rows_.empty())
+    if (path.isEmpty() || manager_.rows().empty())
         return;
     const QString folder = QFileInfo(path).absolutePath();
     if (!QFileInfo::exists(folder)) {
@@ -300,7 +252,6 @@ void FixedLengthPage::BtnSaveFixedClick() {
             return;
         }
     }
-    takeWidths();
     const std::vector<std::size_t> widths = manager_.widths();
     FixedWriteResult r;
     runOperation(form_, "saving file ...", [&](OperationContext& context) {

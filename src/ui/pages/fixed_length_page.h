@@ -10,13 +10,12 @@
 
 #include "operations/cell_transforms.h"
 #include "operations/fixed_length.h"
+#include "ui/pages/field_manager_rows.h"
 
-class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QScrollArea;
 class QSpinBox;
 
 namespace rivel {
@@ -54,13 +53,9 @@ public:
     QPushButton* BtnSelectFile;
     QPushButton* BtnSaveFixed;
     // The manager's rows.
-    QScrollArea* ManagerBox;
-    struct RowControls {
-        QCheckBox* check;
-        QLabel* caption;
-        QSpinBox* width;
-    };
-    const std::vector<RowControls>& rowControls() const { return rows_; }
+    FieldManagerRows* ManagerBox;
+    // The rows in view.
+    std::vector<FieldManagerRows::RowControls> rowControls() const { return ManagerBox->controlsInView(); }
 
     FieldManager& manager() { return manager_; }
     // Where a measured column's longest length also goes ("New Field Width:" of the zeros group).
@@ -76,16 +71,12 @@ public:
     void SaveWithFixedLength(bool importWidths);
 
 private:
-    void showRows();
-    void takeWidths();  // the widths shown become the manager's
     // Measures `column` in the frame (a stop keeps what was found so far).
     ColumnMeasure measure(std::size_t column);
     void buildWhenDue();
 
     MainForm& form_;
     FieldManager manager_;
-    std::vector<RowControls> rows_;
-    QWidget* rowsHost_;
 };
 
 }  // namespace rivel::ui
