@@ -7,6 +7,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <algorithm>
+#include <memory>
 
 #include "operations/fixed_length.h"
 
@@ -16,12 +17,34 @@ namespace {
 
 constexpr int kRowHeight = 21;
 
+QWidget* makeLine(QWidget* parent, FieldManagerRows::RowControls& controls) {
+    auto* line = new QWidget(parent);
+    line->setAutoFillBackground(true);
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(2, 0, 2, 0);
+    controls = {new QCheckBox(line), new QLabel(line), new QSpinBox(line)};
+    controls.caption->setFixedWidth(150);
+    controls.caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    controls.width->setRange(1, 65534);
+    layout->addWidget(controls.check);
+    layout->addWidget(controls.caption);
+    layout->addSpacing(8);
+    layout->addWidget(new QLabel("Fixed Length:", line));
+    layout->addWidget(controls.width);
+    return line;
+}
+
 }  // namespace
 
 FieldManagerRows::FieldManagerRows(FieldManager& manager, std::function<QString(int)> captionOf,
                                    std::function<QString(int)> styleOf, QWidget* parent)
     : LazyRowArea(parent), manager_(manager), captionOf_(std::move(captionOf)), styleOf_(std::move(styleOf)) {
     setRowSpacing(0, kRowHeight, 0);
+    // At least as wide as a row, so that the caption and "Fixed Length:" never
+    // run into each other.
+    RowControls probeControls;
+    const std::unique_ptr<QWidget> probe(makeLine(nullptr, probeControls));
+    setMinimumWidth(probe->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth());
 }
 
 void FieldManagerRows::refresh() { setRowCount(int(manager_.rows().size())); }
@@ -40,19 +63,9 @@ std::vector<FieldManagerRows::RowControls> FieldManagerRows::controlsInView() co
 
 void FieldManagerRows::makeSlot() {
     const int slot = slotCount() - 1;
-    auto* line = new QWidget(viewport());
-    line->setAutoFillBackground(true);
-    auto* layout = new QHBoxLayout(line);
-    layout->setContentsMargins(2, 0, 2, 0);
-    RowControls controls{new QCheckBox(line), new QLabel(line), new QSpinBox(line)};
-    controls.caption->setFixedWidth(150);
-    controls.caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    controls.width->setRange(1, 65534);
-    layout->addWidget(controls.check);
-    layout->addWidget(controls.caption);
-    layout->addSpacing(8);
-    layout->addWidget(new QLabel("Fixed Length:", line));
-    layout->addWidget(controls.width);
+    RowControls controls;
+    lines_.push_back(makeLine(viewport(), controls));
+    controls_.push_back(controls);
     connect(controls.check, &QCheckBox::toggled, this, [this, slot](bool on) {
         if (const int row = rowOfSlot(slot); row >= 0)
             manager_.rows()[std::size_t(row)].checked = on;
@@ -61,13 +74,6 @@ void FieldManagerRows::makeSlot() {
         if (const int row = rowOfSlot(slot); row >= 0)
             manager_.rows()[std::size_t(row)].width = std::size_t(width);
     });
-    lines_.push_back(line);
-    controls_.push_back(controls);
-    // The area is at least as wide as a row, so that the caption and "Fixed
-    // Length:" never run into each other.
-    if (slot == 0)
-        setMinimumWidth(std::max(minimumWidth(), line->minimumSizeHint().width() +
-                                                     verticalScrollBar()->sizeHint().width() + 2 * frameWidth()));
 }
 
 void FieldManagerRows::bindSlot(int slot, int row) {

@@ -118,7 +118,7 @@ FixedLengthPage::FixedLengthPage(MainForm& form, ColumnPickers& pickers, QWidget
     ManagerBox = new FieldManagerRows(
         manager_, [this](int n) { return form_.decode(manager_.rows()[std::size_t(n)].caption) + ":"; },
         [this](int n) { return rowColour(form_.settings(), std::size_t(n)); }, managerPanel);
-    ManagerBox->setMinimumWidth(330);
+    ManagerBox->setMinimumWidth(std::max(330, ManagerBox->minimumWidth()));
     managerLayout->addWidget(ManagerBox, 1);
 
     row->addWidget(managerPanel);
