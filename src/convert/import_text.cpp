@@ -169,6 +169,8 @@ WriteResult FinishImport(CsvDocument& doc, const std::string& target, ImportResu
     doc.LoadSucceeded = true;
     doc.SetUpColumns(target, imported.firstLine);
     const WriteResult written = writeLinesSafely(target, nullptr, doc.Records, LineEnd::Normal, backups);
+    // The file on disk is the document now; unwritten, no file is.
+    doc.DiskIdentity = written.ok ? written.written : FileIdentity{};
     if (!written.ok)
         doc.markModified();
     return written;

@@ -22,6 +22,7 @@ CheckReport CheckRecords(CsvDocument& doc, bool repair, const QuoteSettings& quo
     for (std::size_t k = 0; k < total; ++k) {
         if (context.tick(k, total)) {
             report.stopped = true;
+            report.stoppedAt = k;
             break;
         }
         split.split(doc.Records[k]);

@@ -19,6 +19,7 @@ struct CheckReport {
     std::size_t expected = 0;        // the first record's field count
     bool repaired = false;           // repair mode changed records
     bool stopped = false;            // the pass was stopped: the report is as far as it got
+    std::size_t stoppedAt = 0;       // stopped: the record the stop came at (those before it were walked)
 };
 
 // Walks every record. With `repair`, a longer record is cut to the first

@@ -57,6 +57,7 @@ ColumnSearchResult RunColumnSearch(CsvDocument& doc, const ColumnSearch& search,
     for (std::size_t r = startRow; r < n; ++r) {
         if (context.tick(r, n)) {
             result.stopped = true;
+            result.stoppedAt = r;
             break;
         }
         const std::string_view line = doc.Records[r];

@@ -39,6 +39,7 @@ struct ColumnSearchResult {
     std::optional<std::size_t> lastReplaced;
     std::size_t unreadable = 0;        // rows without the column, listed as "Row n: line"
     bool stopped = false;
+    std::size_t stoppedAt = 0;         // stopped: the row the stop came at (the rows before it were walked)
 };
 
 // The line with the column's field replaced and every field quoted again and

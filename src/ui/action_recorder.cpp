@@ -1,6 +1,8 @@
 #include "ui/action_recorder.h"
 
 #include <QAction>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QMenu>
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include "files/settings.h"
 #include "files/shell_words.h"
 #include "ui/action_script_commands.h"
+#include "ui/csv_list_view.h"
 #include "ui/main_form.h"
 
 namespace rivel::ui {
@@ -74,6 +77,20 @@ ActionRecorder::ActionRecorder(MainForm& form, std::string recoveryFolder)
     form.fileClosed.push_back([this] { restart(); });
     form.undone.push_back([this] { undone(); });
     enabled_ = form.settings().lActionLog;
+    // A short row the grid shows is padded: a line pads it in a replay too.
+    form.grid()->csvModel()->rowPadded = [this](std::size_t row) {
+        record({"pad-rows", {"--rows", std::to_string(row + 1)}});
+    };
+    // Another separator in the group converts every record when the file is
+    // saved, which no line of a script does: replay ends here.
+    auto separatorChosen = [this] {
+        const CsvDocument& doc = form_.document();
+        if (doc.isOpen() && form_.ReadSeparator() != doc.Separator)
+            gap("the separator to save with changed");
+    };
+    for (QRadioButton* button : {form.RBComma, form.RBSemicolon, form.RBTab, form.RBPipe, form.RBOther})
+        connect(button, &QAbstractButton::clicked, this, separatorChosen);
+    connect(form.EditOther, &QLineEdit::textEdited, this, separatorChosen);
     restart();
 }
 

@@ -124,7 +124,8 @@ void SaveActionsAsScript(MainForm& form) {
         MessageBoxes::warning(&form, "The script ends before a command that has no rivel-cli line");
 }
 
-bool RecoverLog(MainForm& form, const LeftLog& log, QString* failure) {
+bool RecoverLog(MainForm& form, const LeftLog& log, QString* failure,
+                const std::function<void(std::size_t step)>& beforeStep) {
     auto fail = [&](const QString& why) {
         if (failure)
             *failure = why;
@@ -147,24 +148,44 @@ bool RecoverLog(MainForm& form, const LeftLog& log, QString* failure) {
     if (form.LoadFile(QString::fromStdString(file), false) != LoadOutcome::Loaded)
         return fail("the file could not be loaded");
 
-    // Replayed command by command; Stop is seen between commands.
+    // Replayed command by command. Stop is seen between commands and inside a
+    // long one, which then ends as its rule says when stopped.
     cli::SharedDocument shared(doc, true);
     std::size_t done = 0;
+    bool stoppedInside = false;
     QString why;
     {
         OperationFrame frame(form, " recovering ...");
+        shared.context = &frame.context();
         try {
             done = cli::RunScriptSteps(steps, shared, [&](std::size_t i) {
+                if (frame.stopped()) {
+                    stoppedInside = true;
+                    return false;
+                }
                 form.SetProgressPercent(i, steps.size());
                 QApplication::processEvents();
-                return !form.StopRequested();
+                if (form.StopRequested())
+                    return false;
+                if (beforeStep)
+                    beforeStep(i);
+                return true;
             });
         } catch (const std::exception& e) {
             why = QString::fromStdString(e.what());
         }
+        stoppedInside = stoppedInside || (why.isEmpty() && frame.stopped());
         doc.DiscardUndoCopy();  // no undo reaches behind a recovery
         frame.end(done > 0);
     }
+    // The last command may take the start row as captions where the first did not.
+    if (done > 0) {
+        const cli::Invocation last(*steps[done - 1].command, steps[done - 1].args);
+        form.CBUseFirstRow->setChecked(last.flag("--captions"));
+    }
+    // What a stopped command left is not what any line says.
+    if (stoppedInside)
+        --done;
     form.RefreshColumns();
     form.RefreshRows();
     // The new log starts with what was replayed, its data kept in the new log's folder.
@@ -179,6 +200,8 @@ bool RecoverLog(MainForm& form, const LeftLog& log, QString* failure) {
             recorder->adopt(*kept);
         else
             recorder->gap("recovered data could not be kept");
+        if (stoppedInside)
+            recorder->gap("recovery stopped inside a command");
     }
     if (!why.isEmpty())
         return fail(why);
@@ -196,11 +219,14 @@ int OfferRecovery(MainForm& form) {
         const QString file = QString::fromStdString(log.identity.path);
         const QString count = QString::number(log.lines.size());
         const QString when = QString::fromStdString(log.started);
+        const QString gap = log.gap ? "\r\nThe log ends before a change that cannot be replayed; the changes after it "
+                                      "are lost."
+                                    : QString();
         if (FileUnchanged(log.identity) && recovered == 0) {
             const auto answer = MessageBoxes::confirm(
                 &form,
                 "Rivel ended without saving the changes to\r\n" + file + "\r\n(" + count + " command(s) since " +
-                    when + ").\r\n\r\nRecover them? The file itself is not changed until you save.",
+                    when + ")." + gap + "\r\n\r\nRecover them? The file itself is not changed until you save.",
                 {}, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             if (answer == QMessageBox::Cancel)
                 continue;  // asked again at the next start
@@ -216,7 +242,7 @@ int OfferRecovery(MainForm& form) {
             const auto answer = MessageBoxes::confirm(
                 &form,
                 "Rivel ended without saving the changes to\r\n" + file + "\r\n(" + count + " command(s) since " +
-                    when + "),\r\nbut the file has changed since.\r\n\r\nSave the commands as a script?",
+                    when + "),\r\nbut the file has changed since." + gap + "\r\n\r\nSave the commands as a script?",
                 {}, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             if (answer == QMessageBox::Cancel)
                 continue;

@@ -4,6 +4,7 @@
 // lines, and at start the logs a program left behind (it died before it saved)
 // are offered: replayed on their file when it is unchanged, as a script when not.
 #include <QString>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,10 @@ int OfferRecovery(MainForm& form);
 
 // Loads the log's file and replays its lines in the window; false when the
 // load or a line failed or the user stopped (the document keeps what was
-// replayed, modified). `failure` gets the reason.
-bool RecoverLog(MainForm& form, const LeftLog& log, QString* failure = nullptr);
+// replayed, modified). `failure` gets the reason. A Stop inside a command
+// leaves what that command left, and the new log a gap after the lines before
+// it. `beforeStep` is called as each line starts (tests).
+bool RecoverLog(MainForm& form, const LeftLog& log, QString* failure = nullptr,
+                const std::function<void(std::size_t step)>& beforeStep = {});
 
 }  // namespace rivel::ui

@@ -14,6 +14,7 @@
 
 #include "files/ini_file.h"
 #include "operations/search.h"
+#include "ui/action_recorder.h"
 #include "ui/csv_list_view.h"
 #include "ui/history_combo_box.h"
 #include "ui/main_form.h"
@@ -203,6 +204,29 @@ void ColumnSearchWindow::setIdle(bool idle) {
     upperPanel_->setEnabled(idle);
 }
 
+namespace {
+
+// The replace as rivel-cli runs it: from the same row, stopped where the window's Stop came.
+ActionLine replaceLine(const ColumnSearch& search, std::size_t start, const Encoding& letterCase,
+                       const ColumnSearchResult& r) {
+    ActionLine line{"replace-in-column",
+                    {"--column", std::to_string(search.column + 1), "--find", search.find, "--with",
+                     search.replacement}};
+    if (search.exact)
+        line.options.push_back("--exact");
+    if (search.caseSensitive)
+        line.options.push_back("--case-sensitive");
+    if (start > 0)
+        line.options.insert(line.options.end(), {"--from-row", std::to_string(start + 1)});
+    const auto codePage = CodePageOption(letterCase);
+    line.options.insert(line.options.end(), codePage.begin(), codePage.end());
+    if (r.stopped)
+        line.options.insert(line.options.end(), {"--stop-after", std::to_string(r.stoppedAt)});
+    return line;
+}
+
+}  // namespace
+
 void ColumnSearchWindow::ColumnSearchFind() {
     if (running_ || form_.uiState() != TUiState::Browse)
         return;
@@ -252,10 +276,12 @@ void ColumnSearchWindow::ColumnSearchFind() {
     context.errorCounted = [&] { LErrors->setText(QStringLiteral("%1 errors found").arg(context.errors)); };
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const MainSettings& s = form_.settings();
-    const ColumnSearchResult r = RunColumnSearch(form_.document(), search, start,
-                                                 quoteSettings(s),
-                                                 Encoding::forCharset(s.lCharSet, s.charset), context);
+    const Encoding letterCase = Encoding::forCharset(s.lCharSet, s.charset);
+    const ColumnSearchResult r =
+        RunColumnSearch(form_.document(), search, start, quoteSettings(s), letterCase, context);
     QApplication::restoreOverrideCursor();
+    if (r.replaced > 0)
+        recordAction(form_, replaceLine(search, start, letterCase, r));
 
     if (r.found) {
         BtnFind->setText("Find next");

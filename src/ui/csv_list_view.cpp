@@ -104,6 +104,8 @@ bool CsvTableModel::fetch(int row) const {
     if (PadShortRecord(doc_, std::size_t(row), split_.fieldCount())) {
         record = doc_.Records[std::size_t(row)];
         split_.split(record);
+        if (rowPadded)
+            rowPadded(std::size_t(row));
     }
     cachedRow_ = row;
     cachedData_ = record.data();

@@ -51,6 +51,8 @@ public:
     // The filter's paint hook: true paints the row as a match (yellow, bold red).
     using FilterHook = std::function<bool(std::size_t row, const NewCSV& fields)>;
     void setFilterHook(FilterHook hook) { filter_ = std::move(hook); }
+    // Told of every short row padded when shown (the action log writes it down).
+    std::function<void(std::size_t row)> rowPadded;
 
     struct Colors {
         QColor odd, even;

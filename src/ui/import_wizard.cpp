@@ -497,6 +497,9 @@ void ImportWizard::finishImport(ImportResult result) {
     const QString target = EditTargetFile->text();
     const WriteResult written =
         FinishImport(form_.document(), target.toStdString(), std::move(result), form_.settings().iNumberOfBackUps);
+    if (written.ok)
+        for (auto& hook : form_.fileSaved)  // the document is that file now: a new action log
+            hook();
     form_.RefreshRows();
     form_.SetUiState(TUiState::Browse);
     form_.UpdateCountLabel();

@@ -838,6 +838,9 @@ void TOptionForm::OkClick() {
     if (quotingChanged && doc.isOpen()) {
         doc.RewriteOnSave = true;
         doc.markModified();
+        // No line of a script rewrites every record at its save: replay ends here.
+        if (ActionRecorder* recorder = actionRecorderOf(form_))
+            recorder->gap("the quoting to save with changed");
     }
     ini.writeBool("options", "DQ", s.DQ);
     ini.writeBool("options", "DQAN", s.DQAN);

@@ -3,6 +3,7 @@
 #include <QAction>
 
 #include "files/check.h"
+#include "ui/action_recorder.h"
 #include "ui/main_form.h"
 #include "ui/message_boxes.h"
 #include "ui/text_form.h"
@@ -21,6 +22,12 @@ void CheckCsvFile(MainForm& form, bool repair) {
         report = CheckRecords(form.document(), repair, quoteSettings(form.settings()), reportTimestamp(),
                               frame.context());
         frame.end(report.repaired);
+    }
+    if (report.repaired) {
+        ActionLine line{"repair", {}};
+        if (report.stopped)
+            line.options = {"--stop-after", std::to_string(report.stoppedAt)};
+        recordAction(form, line);
     }
     QStringList lines;
     lines.reserve(qsizetype(report.lines.size()));

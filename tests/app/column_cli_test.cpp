@@ -32,6 +32,8 @@ TEST(ColumnCli, CommandsWriteTheirOutput) {
          "id,name,city\r\n1,x,Oslo-North\r\n2,x\r\n"},
         {"insert-column-names", {"insert-column-names", "--prefix", "F"},
          "F 1,F 2,F 3,\r\nid,name,city\r\n1,\"Doe, John\",Oslo-North\r\n2,Ann\r\n"},
+        {"insert-column-names from 0", {"insert-column-names", "--prefix", "F", "--base", "0"},
+         "F 0,F 1,F 2,\r\nid,name,city\r\n1,\"Doe, John\",Oslo-North\r\n2,Ann\r\n"},
         {"split-at-pos", {"split-at-pos", "--column", "1", "--pos", "1"}, "i,d,name,city\r\n1,,\"Doe, John\",Oslo-North\r\n2,Ann\r\n"},
         {"split-at-numeric", {"split-at-numeric", "--column", "2", "--signs"},
          "id,name,,city\r\n1,Doe,\", John\",Oslo-North\r\n2,Ann\r\n"},

@@ -55,6 +55,19 @@ TEST(RecordCli, PasteRowsAtOrBelow) {
     }
 }
 
+// The grid's padding of a short row it shows, for a replayed log.
+TEST(RecordCli, PadRowsGivesShortRowsTheirFields) {
+    TempDir dir;
+    const auto f = dir.write("f.csv", "a,b,c\n1\n2,x\n3,y,z\n4\n");
+    auto r = runCli({"pad-rows", "--rows", "2-4", f, "-o", dir.file("o.csv")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readFile(dir.file("o.csv")), "a,b,c\r\n1,,\r\n2,x,\r\n3,y,z\r\n4\r\n");
+    r = runCli({"pad-rows", "--rows", "6", f, "-o", dir.file("o.csv")});
+    EXPECT_EQ(r.exitCode, 2);
+    r = runCli({"pad-rows", f, "-o", dir.file("o.csv")});
+    EXPECT_EQ(r.exitCode, 2);
+}
+
 TEST(RecordCli, BadArgumentsAreRefused) {
     struct Case {
         const char* name;

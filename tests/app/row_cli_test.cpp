@@ -32,6 +32,10 @@ TEST(RowCli, CommandsWriteWhatTheWindowWould) {
         {"remove blank", {"remove-blank"}, "id,name\r\n3,b\r\n1,\"A\"\r\n2,a\r\n4,B\r\n"},
         {"replace in column", {"replace-in-column", "--column", "2", "--find", "a", "--with", "x,y"},
          "id,\"nx,yme\"\r\n3,b\r\n1,\"x,y\"\r\n2,\"x,y\"\r\n\r\n4,B\r\n"},
+        {"replace from a row", {"replace-in-column", "--column", "2", "--find", "a", "--with", "x", "--from-row", "4"},
+         "id,name\r\n3,b\r\n1,\"A\"\r\n2,x\r\n\r\n4,B\r\n"},
+        {"replace stopped at a row", {"replace-in-column", "--column", "2", "--find", "a", "--with", "x", "--stop-after", "3"},
+         "id,nxme\r\n3,b\r\n1,x\r\n2,a\r\n\r\n4,B\r\n"},
         {"replace empty cells", {"replace-in-column", "--column", "1", "--find", "", "--with", "E"},
          "id,name\r\n3,b\r\n1,\"A\"\r\n2,a\r\nE\r\n4,B\r\n"},
     };

@@ -16,13 +16,17 @@
 #include <random>
 
 #include "app/cli/cli.h"
+#include "files/action_log.h"
 #include "files/action_script.h"
 #include "files/save.h"
 #include "files/settings.h"
 #include "ui/action_recorder.h"
+#include "ui/column_search_window.h"
 #include "ui/csv_list_view.h"
+#include "ui/history_combo_box.h"
 #include "ui/main_form.h"
 #include "ui/message_boxes.h"
+#include "ui/options_window.h"
 #include "ui/pages/cell_pages.h"
 #include "ui/pages/column_edit_page.h"
 #include "ui/pages/column_pages.h"
@@ -32,6 +36,7 @@
 #include "ui/pages/row_pages.h"
 #include "ui/record_commands.h"
 #include "ui/sort_commands.h"
+#include "ui/text_form_commands.h"
 #include "window_fixture.h"
 
 using namespace rivel;
@@ -160,6 +165,42 @@ private slots:
         QCOMPARE(logs(), 0);
     }
 
+    // A change no command line says (the separator or the quoting every record
+    // is converted to at the save) ends what the log replays: the lines before
+    // it stay, none follows, and the log on disk says where it ends.
+    void changesWithoutALineEndTheLog_data() {
+        QTest::addColumn<bool>("separator");
+        QTest::addRow("separator group") << true;
+        QTest::addRow("quoting in the options") << false;
+    }
+    void changesWithoutALineEndTheLog() {
+        QFETCH(bool, separator);
+        auto form = env->form();
+        form->show();
+        form->LoadFile(env->write("g.csv", "a,b\r\n c ,d\r\n"), false);
+        ActionRecorder* recorder = actionRecorderOf(*form);
+        form->ActRemoveBothSpaces->trigger();
+        form->RBComma->click();  // the separator the records are in: nothing changes
+        QVERIFY(!recorder->hasGap());
+        if (separator) {
+            form->RBSemicolon->click();
+        } else {
+            TOptionForm options(*form);
+            options.CBDQ->setChecked(true);
+            options.OkClick();
+        }
+        QVERIFY(recorder->hasGap());
+        ColumnEditPage* edit = columnPagesOf(*form)->columnEdit;
+        edit->EditColValue->setText("x");
+        edit->BtnAddColumnClick();
+        QCOMPARE(form->document().ColumnCount, std::size_t(3));
+        QCOMPARE(recorder->lines().size(), std::size_t(1));
+        bool gap = false;
+        const QByteArray actions = WindowEnv::read(QString::fromStdString(recorder->logFolder()) + "/actions");
+        QCOMPARE(LogLines(actions.toStdString(), &gap).size(), std::size_t(1));
+        QVERIFY(gap);
+    }
+
 private:
     // One random window command on the open document; its name.
     QString act(MainForm& form, std::mt19937& rng) {
@@ -179,7 +220,7 @@ private:
         ColumnPages* columnPages = columnPagesOf(form);
         ColumnEditPage* edit = columnPages->columnEdit;
         CellPages* cells = cellPagesOf(form);
-        switch (rng() % 15) {
+        switch (rng() % 20) {
         case 0:
             edit->CBColEdit->setCurrentIndex(pick(columns));
             edit->EditCol->setText(texts[pick(6)]);
@@ -262,6 +303,38 @@ private:
             z->BtnAddZerosClick();
             return "add-zeros";
         }
+        case 15: {  // replace in every matching cell of a column, from the top or the cursor
+            ColumnSearchWindow& search = *rowPagesOf(form)->columnSearch;
+            if (!search.opened())
+                search.OpenColumnSearch();
+            if (search.CBColumn->count() == 0)
+                return "none";
+            const char* const found[] = {"a", "b", "0", "", "Zed"};
+            search.CBColumn->setCurrentIndex(pick(search.CBColumn->count()));
+            search.EditSearch->setEditText(found[pick(5)]);
+            search.EditReplace->setEditText(texts[pick(6)]);
+            search.CBExact->setChecked(rng() % 2);
+            search.CBFromCursor->setChecked(rng() % 2);
+            search.CBReplaceAll->setChecked(true);
+            form.grid()->clearSelection();
+            form.grid()->selectRow(pick(rows));
+            search.ColumnSearchFind();
+            return "replace-in-column";
+        }
+        case 16:
+            CheckCsvFile(form, true);
+            return "repair";
+        case 17:  // the grid shows a row: a short one is padded
+            form.grid()->model()->data(form.grid()->model()->index(pick(rows), 0));
+            return "show-row";
+        case 18:  // the start row taken as captions, or no longer
+            form.CBUseFirstRow->click();
+            return "captions";
+        case 19:  // column names numbered from 0 or 1 (the options' caption numbering)
+            form.document().CaptionBase = int(rng() % 2);
+            form.CBColName->setEditText(rng() % 2 ? "Col" : "n");
+            columnPages->BtnInsertColNameClick();
+            return "insert-column-names";
         default:
             QGuiApplication::clipboard()->setText(rng() % 2 ? "p,q\r\nr" : "z");
             form.grid()->clearSelection();

@@ -10,9 +10,15 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QTest>
+#include <QThread>
 #include <csignal>
+#include <sys/stat.h>
 
 #include "app/cli/cli.h"
+#include "files/action_log.h"
+#include "files/action_script.h"
+#include "files/file_identity.h"
+#include "files/shell_words.h"
 #include "files/save.h"
 #include "files/settings.h"
 #include "ui/action_recorder.h"
@@ -61,10 +67,11 @@ int runKilledProgram() {
     form.show();
     form.LoadFile(qEnvironmentVariable("RIVEL_TEST_FILE"), false);
     form.ActRemoveBothSpaces->trigger();
-    // Rows of full length: the grid pads a short row it shows, and no command line says so.
-    QGuiApplication::clipboard()->setText("p,q\r\nr,s");
+    // A short row pasted, padded when the grid shows it.
+    QGuiApplication::clipboard()->setText("p,q\r\nr");
     selectRow(form, 1);
     form.ActPasteBelow->trigger();
+    form.grid()->model()->data(form.grid()->model()->index(3, 0));
     ColumnEditPage* edit = columnPagesOf(form)->columnEdit;
     edit->EditColValue->setText("x y");
     edit->BtnAddColumnClick();
@@ -149,7 +156,59 @@ private slots:
         QVERIFY(!form->document().isOpen());
     }
 
+    // Stop inside a long replayed command: that command leaves what it left,
+    // nothing after it runs, and the new log ends before it with a gap.
+    void aStopInsideALongCommandEndsTheRecoveryThere() {
+        QByteArray big;
+        for (int i = 0; i < 20000; ++i)
+            big += " a , b \r\n";
+        const QString path = env->write("big.csv", big);
+        const std::string file = VariableWord(kScriptFileVariable);
+        LeftLog log;
+        log.identity = identityOf(path);
+        log.lines = {"rivel-cli trim " + file + " -o " + file,
+                     "rivel-cli add-column " + file + " --value x -o " + file};
+        auto form = env->form();
+        form->show();
+        QString why;
+        std::vector<std::size_t> started;
+        const bool whole = RecoverLog(*form, log, &why, [&](std::size_t step) {
+            started.push_back(step);
+            form->RequestStop();
+            QThread::msleep(20);  // past one time slice: the command's first yield sees the Stop
+        });
+        QVERIFY(!whole);
+        QCOMPARE(why, QString("stopped by user"));
+        QCOMPARE(started, std::vector<std::size_t>{0});
+        QCOMPARE(form->document().ColumnCount, std::size_t(2));  // the second line never ran
+        ActionRecorder* recorder = actionRecorderOf(*form);
+        QVERIFY(recorder->lines().empty());
+        QVERIFY(recorder->hasGap());
+        QCOMPARE(WindowEnv::read(path), big);
+    }
+
+    // A log that ends at a change no line says is offered with that said.
+    void aLogWithAGapSaysSo() {
+        {
+            ActionLog log(root().toStdString(), identityOf(file));
+            const std::string word = VariableWord(kScriptFileVariable);
+            QVERIFY(log.append("rivel-cli trim " + word + " -o " + word));
+            QVERIFY(log.gap("the separator to save with changed"));
+        }  // left on disk, as by a program that died
+        auto form = env->form();
+        form->show();
+        ScopedMessageBoxAnswers answers({QMessageBox::No});
+        QCOMPARE(OfferRecovery(*form), 0);
+        QVERIFY(answers.texts().front().contains("cannot be replayed"));
+    }
+
 private:
+    QString root() const { return env->dir.filePath("state/Rivelworks/Rivel/recovery/"); }
+    static FileIdentity identityOf(const QString& path) {
+        struct stat st {};
+        ::stat(path.toLocal8Bit().constData(), &st);
+        return IdentityFromStat(path.toStdString(), st);
+    }
     void killProgram() {
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

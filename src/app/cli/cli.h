@@ -120,6 +120,7 @@ public:
 
     // The settings in force: defaults, then --ini, then the options.
     const std::string& separator() const { return separator_; }
+    int captionBase() const { return captionBase_; }
     const QuoteSettings& quote() const { return quote_; }
     int backups() const { return backups_; }
     bool showErrors() const { return showErrors_; }

@@ -104,7 +104,9 @@ int editColumn(Invocation& in) {
 }
 
 int insertColumnNames(Invocation& in) {
+    const long long base = in.integer("--base", in.captionBase(), 0, 1);
     CsvDocument& doc = in.loadForOutput();
+    doc.CaptionBase = int(base);  // each line of a script says its own
     InsertColumnNames(doc, in.value("--prefix", doc.CaptionPrefix), in.quote());
     in.save();
     return 0;
@@ -168,7 +170,8 @@ const CommandRegistration registrations[] = {
                          {{"--column", "C", "column to edit"}, {"--value", "TEXT", "new value"}, kRows},
                          editColumn, true, 0, [](const Invocation& in) { return !in.value("--rows"); }}},
     CommandRegistration{{"insert-column-names", "insert a record of generated column names in front", "FILE -o OUT",
-                         {{"--prefix", "TEXT", "name before the numbers (default \"Column\")"}},
+                         {{"--prefix", "TEXT", "name before the numbers (default \"Column\")"},
+                          {"--base", "N", "the first column's number: 0 or 1 (default 1, or the settings file's)"}},
                          insertColumnNames}},
     CommandRegistration{{"split-at-pos", "split a column after a character position",
                          "FILE --column C --pos N -o OUT",

@@ -192,9 +192,10 @@ int replaceInColumn(Invocation& in) {
     search.caseSensitive = in.flag("--case-sensitive");
     search.replaceAll = true;
     const Encoding encoding = encodingOption(in);
+    const auto from = std::size_t(in.integer("--from-row", 1, 1) - 1);
     CsvDocument& doc = in.loadForOutput();
     in.context().clearErrorList();
-    const ColumnSearchResult r = RunColumnSearch(doc, search, 0, in.quote(), encoding, in.context());
+    const ColumnSearchResult r = RunColumnSearch(doc, search, from, in.quote(), encoding, in.context());
     in.flushErrors();
     std::cerr << (r.replaced > 0 ? "Search is ready, " + std::to_string(r.replaced) + " items replaced"
                                  : std::string("No match found"))
@@ -234,6 +235,7 @@ const CommandRegistration registrations[] = {
                           {"--with", "R", "the replacement (letter case is ignored when replacing)"},
                           {"--exact", "", "the whole cell equals the text"},
                           {"--case-sensitive", "", "letter case must match to find a cell"},
+                          {"--from-row", "N", "start at this row counted from 1 (default 1)"},
                           kLetterCase},
                          replaceInColumn}},
 };

@@ -21,7 +21,7 @@ const std::set<std::string>& scriptCommands() {
         // records and rows
         "delete-rows", "move-rows", "edit-cell", "edit-record", "insert-record", "add-record", "paste-rows",
         "drag-row", "delete-filtered", "sort", "global-sort", "dedupe", "remove-blank", "replace-in-column",
-        "repair", "recount-columns", "append", "merge",
+        "repair", "recount-columns", "pad-rows", "append", "merge",
         // the one save (last line only)
         "save",
     };

@@ -149,7 +149,10 @@ void ColumnPages::deleteColumnName() {
 void ColumnPages::BtnInsertColNameClick() {
     const std::string prefix = form_.encode(form_.CBColName->currentText());
     InsertColumnNames(form_.document(), prefix, quoteSettings(form_.settings()));
-    recordAction(form_, {"insert-column-names", {"--prefix", prefix}});
+    ActionLine line{"insert-column-names", {"--prefix", prefix}};
+    if (form_.document().CaptionBase == 0)
+        line.options.insert(line.options.end(), {"--base", "0"});
+    recordAction(form_, line);
     form_.UpdateCountLabel();
 }
 
