@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 
 #include "convert/import_text.h"
 #include "convert/map_textfile.h"
+#include "files/file_identity.h"
 #include "support/test_support.h"
 
 namespace rivel {
@@ -117,6 +120,10 @@ TEST(FinishImport, TheDocumentBecomesTheTargetAndTheTargetIsWritten) {
     EXPECT_EQ(doc.ColumnCaptions, (std::vector<std::string>{"ab", "cd", ""}));
     EXPECT_TRUE(doc.FixedLengthOrigin);
     EXPECT_EQ(doc.FixedLengthPositions, (std::vector<long long>{3, 6}));
+    // The document is the written file: its identity for the save's check and the action log.
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_TRUE(doc.DiskIdentity.sameFileAs(IdentityFromStat(target, st)));
 
     // A target that cannot be written: the records stay in the document, marked modified.
     auto again = ImportDelimited(lines({"x;y"}), 1, ";");
@@ -125,6 +132,7 @@ TEST(FinishImport, TheDocumentBecomesTheTargetAndTheTargetIsWritten) {
     EXPECT_EQ(doc.Records[0], "x;y");
     EXPECT_FALSE(doc.FixedLengthOrigin);
     EXPECT_EQ(doc.Separator, ";");
+    EXPECT_FALSE(doc.DiskIdentity.known());  // no file holds these records
 }
 
 TEST(FixCrippledRow, WritesThroughATemporaryFileAndKeepsABackup) {

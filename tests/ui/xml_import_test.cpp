@@ -1,6 +1,7 @@
 // The XML page and the import wizard through the main window.
 #include <Qsci/qsciscintilla.h>
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -12,6 +13,7 @@
 #include <QtTest>
 
 #include "files/ini_file.h"
+#include "ui/action_recorder.h"
 #include "ui/history_combo_box.h"
 #include "ui/import_wizard.h"
 #include "ui/message_boxes.h"
@@ -118,6 +120,11 @@ private slots:
         QCOMPARE(doc.FixedLengthPositions, (std::vector<long long>{5, 13}));
         QCOMPARE(form->uiState(), TUiState::Browse);
         QCOMPARE(form->separatorStatusText(), QString(" comma , "));
+        // The imported file is the document: the next command starts its action log.
+        ActionRecorder* recorder = actionRecorderOf(*form);
+        form->ActRemoveBothSpaces->trigger();
+        QCOMPARE(recorder->lines().size(), std::size_t(1));
+        QVERIFY(!recorder->logFolder().empty());
     }
 
     void delimitedImportChecksTheStartRow() {
