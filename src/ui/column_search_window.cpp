@@ -275,10 +275,14 @@ void ColumnSearchWindow::ColumnSearchFind() {
     SearchContext context(form_, Gauge, stop_);
     context.errorCounted = [&] { LErrors->setText(QStringLiteral("%1 errors found").arg(context.errors)); };
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The walk yields: meanwhile no other command may change the records it
+    // walks, and the grid shows (and pads) no row.
+    form_.SetUiState(TUiState::Working);
     const MainSettings& s = form_.settings();
     const Encoding letterCase = Encoding::forCharset(s.lCharSet, s.charset);
     const ColumnSearchResult r =
         RunColumnSearch(form_.document(), search, start, quoteSettings(s), letterCase, context);
+    form_.SetUiState(TUiState::Browse);
     QApplication::restoreOverrideCursor();
     if (r.replaced > 0)
         recordAction(form_, replaceLine(search, start, letterCase, r));

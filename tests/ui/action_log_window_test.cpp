@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <random>
 
 #include "app/cli/cli.h"
@@ -74,6 +75,22 @@ QByteArray randomDocument(std::mt19937& rng) {
 
 QByteArray fileBytes(const QString& path) { return WindowEnv::read(path); }
 
+// The document as the window saves it, written to `path`.
+QByteArray savedBytes(MainForm& form, const QString& path) {
+    SaveOptions options;
+    options.backups = 0;
+    options.quote = quoteSettings(form.settings());
+    SilentContext silent;
+    if (SaveDocument(form.document(), path.toStdString(), options, silent).outcome != SaveOutcome::Saved)
+        return "(not saved)";
+    return fileBytes(path);
+}
+
+// `script` run by rivel-cli run on `input`, written to `out`; the exit code.
+int replay(const QString& script, const QString& input, const QString& out) {
+    return runCli({"run", script.toStdString(), input.toStdString(), "-o", out.toStdString()});
+}
+
 }  // namespace
 
 class ActionLogWindowTest : public QObject {
@@ -113,21 +130,15 @@ private slots:
             const QString shown = env->file(QString("window%1.csv").arg(seed));
             const QString context = QString("seed %1, commands %2\n%3").arg(seed).arg(done.join(" ")).arg(
                 QString::fromStdString(script));
-            SaveOptions options;
-            options.backups = 0;
-            options.quote = quoteSettings(form->settings());
-            SilentContext silent;
-            QCOMPARE(SaveDocument(form->document(), shown.toStdString(), options, silent).outcome, SaveOutcome::Saved);
+            const QByteArray window = savedBytes(*form, shown);
             if (recorder->lines().empty()) {  // every command taken back, refused or without effect
-                QVERIFY2(fileBytes(shown) == before, qPrintable(context));
+                QVERIFY2(window == before, qPrintable(context));
                 continue;
             }
-            QVERIFY2(runCli({"run", scriptPath.toStdString(), input.toStdString(), "-o", replayed.toStdString()}) == 0,
-                     qPrintable(context));
-            QVERIFY2(fileBytes(replayed) == fileBytes(shown), qPrintable(context + "\nwindow:\n" +
-                                                                        QString::fromUtf8(fileBytes(shown)) +
-                                                                        "\nreplayed:\n" +
-                                                                        QString::fromUtf8(fileBytes(replayed))));
+            QVERIFY2(replay(scriptPath, input, replayed) == 0, qPrintable(context));
+            QVERIFY2(fileBytes(replayed) == window, qPrintable(context + "\nwindow:\n" + QString::fromUtf8(window) +
+                                                               "\nreplayed:\n" +
+                                                               QString::fromUtf8(fileBytes(replayed))));
             QCOMPARE(fileBytes(input), before);
         }
     }
@@ -163,6 +174,51 @@ private slots:
         QCOMPARE(logs(), 1);
         form.reset();  // the window goes: a normal exit
         QCOMPARE(logs(), 0);
+    }
+
+    // A replace or a repair stopped half way keeps what it did; its line stops
+    // the replay at the same row.
+    void aStoppedReplaceOrRepairReplaysToTheSameRecords_data() {
+        QTest::addColumn<bool>("repair");
+        QTest::addRow("replace in a column") << false;
+        QTest::addRow("repair") << true;
+    }
+    void aStoppedReplaceOrRepairReplaysToTheSameRecords() {
+        QFETCH(bool, repair);
+        QByteArray text = "a,b,c\r\n";
+        for (int i = 0; i < 300000; ++i)
+            text += i % 2 ? "a,b,c\r\n" : "a\r\n";  // every other record short: repair has work all the way
+        const QString input = env->write("long.csv", text);
+        auto form = env->form();
+        form->show();
+        form->LoadFile(input, false);
+        ColumnSearchWindow& search = *rowPagesOf(*form)->columnSearch;
+        // Stop at the first yield, wherever the walk is by then.
+        QTimer::singleShot(0, form.get(), [&] {
+            form->RequestStop();
+            search.requestStop();
+        });
+        if (repair) {
+            CheckCsvFile(*form, true);
+        } else {
+            search.OpenColumnSearch();
+            search.CBColumn->setCurrentIndex(0);
+            search.EditSearch->setEditText("a");
+            search.EditReplace->setEditText("x");
+            search.CBReplaceAll->setChecked(true);
+            search.ColumnSearchFind();
+        }
+        ActionRecorder* recorder = actionRecorderOf(*form);
+        QCOMPARE(recorder->lines().size(), std::size_t(1));
+        QVERIFY2(QString::fromStdString(recorder->lines().front()).contains("--stop-after"),
+                 recorder->lines().front().c_str());
+        const QString script =
+            env->write("stopped.sh", QByteArray::fromStdString(WriteActionScript(input.toStdString(), {},
+                                                                                 recorder->lines())));
+        const QByteArray window = savedBytes(*form, env->file("window.csv"));
+        QVERIFY(window != text);  // something was done before the stop
+        QCOMPARE(replay(script, input, env->file("replayed.csv")), 0);
+        QVERIFY(fileBytes(env->file("replayed.csv")) == window);
     }
 
     // A change no command line says (the separator or the quoting every record
