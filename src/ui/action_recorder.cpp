@@ -2,8 +2,8 @@
 
 #include <QAction>
 #include <QLineEdit>
-#include <QRadioButton>
 #include <QMenu>
+#include <QRadioButton>
 #include <algorithm>
 #include <filesystem>
 

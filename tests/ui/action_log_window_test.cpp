@@ -186,28 +186,30 @@ private slots:
     void aStoppedReplaceOrRepairReplaysToTheSameRecords() {
         QFETCH(bool, repair);
         QByteArray text = "a,b,c\r\n";
-        for (int i = 0; i < 300000; ++i)
+        for (int i = 0; i < 1000000; ++i)
             text += i % 2 ? "a,b,c\r\n" : "a\r\n";  // every other record short: repair has work all the way
         const QString input = env->write("long.csv", text);
         auto form = env->form();
         form->show();
         form->LoadFile(input, false);
         ColumnSearchWindow& search = *rowPagesOf(*form)->columnSearch;
-        // Stop at the first yield, wherever the walk is by then.
-        QTimer::singleShot(0, form.get(), [&] {
-            form->RequestStop();
-            search.requestStop();
-        });
-        if (repair) {
-            CheckCsvFile(*form, true);
-        } else {
+        if (!repair) {
             search.OpenColumnSearch();
             search.CBColumn->setCurrentIndex(0);
             search.EditSearch->setEditText("a");
             search.EditReplace->setEditText("x");
             search.CBReplaceAll->setChecked(true);
-            search.ColumnSearchFind();
         }
+        // Stop at the first yield, wherever the walk is by then (a walk of a
+        // million records outlasts the time slice before the first one).
+        QTimer::singleShot(0, form.get(), [&] {
+            form->RequestStop();
+            search.requestStop();
+        });
+        if (repair)
+            CheckCsvFile(*form, true);
+        else
+            search.ColumnSearchFind();
         ActionRecorder* recorder = actionRecorderOf(*form);
         QCOMPARE(recorder->lines().size(), std::size_t(1));
         QVERIFY2(QString::fromStdString(recorder->lines().front()).contains("--stop-after"),
