@@ -7,6 +7,10 @@
 #
 #   bench/jobs.sh FILE [RIVEL_CLI]      (ROUNDS, default 5; NO_PEERS=1 skips Miller and DuckDB)
 #
+# BEFORE=OTHER_RIVEL_CLI runs every rivel-cli job a second time with that
+# program in the same rounds ("... (before)"), to compare two builds;
+# ONLY=REGEX keeps the jobs whose names match (the baselines always run).
+#
 # Outputs go to a temporary folder beside FILE and are removed afterwards.
 set -euo pipefail
 file=${1:?usage: bench/jobs.sh FILE [RIVEL_CLI]}
@@ -31,6 +35,20 @@ jobs=(
   "move-column|'$cli' move-column '$file' --from 1 --to 11 -o '$out/o.csv'"
   "move-column, document|'$cli' move-column '$file' --from 1 --to 11 --no-stream -o '$out/o.csv'"
 )
+if [[ -n ${BEFORE:-} ]]; then
+  [[ -x $BEFORE ]] || { echo "no rivel-cli at $BEFORE" >&2; exit 2; }
+  for job in "${jobs[@]}"; do
+    [[ $job == *"'$cli'"* ]] && jobs+=("${job%%|*} (before)|${job#*|}") && jobs[-1]=${jobs[-1]//"'$cli'"/"'$BEFORE'"}
+  done
+fi
+if [[ -n ${ONLY:-} ]]; then
+  kept=()
+  for job in "${jobs[@]}"; do
+    name=${job%%|*}
+    [[ $name == "wc -l" || $name == "cp+sync" || $name =~ $ONLY ]] && kept+=("$job")
+  done
+  jobs=("${kept[@]}")
+fi
 if [[ -z ${NO_PEERS:-} ]] && command -v mlr >/dev/null; then
   m="mlr --csv --implicit-csv-header --headerless-csv-output --allow-ragged-csv-input"
   jobs+=("mlr --ofs ;|$m --ofs ';' cat '$file' > '$out/o.csv'"

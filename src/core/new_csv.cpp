@@ -12,73 +12,62 @@ NewCSV::NewCSV() : separator_(",") {
 
 void NewCSV::split(std::string_view line) {
     source_.assign(line);
-    fields_.clear();
-    const char* const data = source_.data();
-    const std::size_t n = source_.size();
-
-    if (std::memchr(data, '"', n) != nullptr) {
-        splitQuoted();
-        return;
-    }
-    // No quote: the fields are the pieces between separators, views into the source.
-    if (separator_.size() != 1) {
-        fields_.emplace_back(data, n);
-        return;
-    }
-    const char sep = separator_[0];
-    const char* start = data;
-    const char* const end = data + n;
-    while (const char* hit = static_cast<const char*>(std::memchr(start, sep, std::size_t(end - start)))) {
-        fields_.emplace_back(start, std::size_t(hit - start));
-        start = hit + 1;
-    }
-    fields_.emplace_back(start, std::size_t(end - start));
+    splitBytes(source_.data(), source_.size());
 }
 
-// A line with quotes. Outside quotes the next quote or separator decides,
-// inside quotes the next quote; the runs between them are copied whole.
-// Field texts are written back to back into `unquoted_` (never longer than
-// the line), then cut into views, so `unquoted_` never reallocates under them.
-void NewCSV::splitQuoted() {
-    const char* const s = source_.data();
-    const std::size_t n = source_.size();
+void NewCSV::splitInPlace(std::string_view line) {
+    splitBytes(line.data(), line.size());
+}
+
+// Field by field. A field without quotes is a view of its bytes. In a field
+// with quotes, outside quotes the next quote or separator decides, inside
+// quotes the next quote; the runs between them are copied whole into
+// `unquoted_`, back to back (never longer than the line, so it never
+// reallocates under the views).
+void NewCSV::splitBytes(const char* const s, const std::size_t n) {
+    fields_.clear();
+    rawStarts_.clear();
+    line_ = s;
+    lineSize_ = n;
     const bool canSplit = separator_.size() == 1 && separator_[0] != '"';
     const char sep = canSplit ? separator_[0] : '"';  // '"' never reaches the separator test
-    unquoted_.resize(n);
-    char* const out = unquoted_.data();
+    TwoByteScanner next(s, n, '"', sep);
+    char* out = nullptr;
     std::size_t len = 0;
-    ends_.clear();  // end offset in `out` of each field but the last
-    bool inQuotes = false;
-    std::size_t i = 0;
-    while (i < n) {
-        std::size_t j = i;
-        if (inQuotes) {
-            const void* q = std::memchr(s + i, '"', n - i);
-            j = q ? std::size_t(static_cast<const char*>(q) - s) : n;
+    for (std::size_t i = 0;;) {
+        rawStarts_.push_back(i);
+        std::size_t j = next.find(i);
+        if (j == n || s[j] != '"') {
+            fields_.emplace_back(s + i, j - i);
         } else {
-            j = FindAnyOf(s, i, n, '"', sep, sep);
+            if (out == nullptr) {  // the line's first quote
+                unquoted_.resize(n);
+                out = unquoted_.data();
+            }
+            const std::size_t start = len;
+            bool inQuotes = false;
+            for (;;) {
+                std::memcpy(out + len, s + i, j - i);
+                len += j - i;
+                if (j == n || s[j] != '"')  // the line's end, or a separator outside quotes
+                    break;
+                if (inQuotes && j + 1 < n && s[j + 1] == '"') {  // a doubled quote inside quotes
+                    out[len++] = '"';
+                    i = j + 2;
+                } else {  // a quote toggles
+                    inQuotes = !inQuotes;
+                    i = j + 1;
+                }
+                j = next.find(i);
+                while (inQuotes && j < n && s[j] != '"')  // separators inside quotes are text
+                    j = next.find(j + 1);
+            }
+            fields_.emplace_back(out + start, len - start);
         }
-        std::memcpy(out + len, s + i, j - i);
-        len += j - i;
         if (j == n)
-            break;
-        if (s[j] != '"') {  // a separator outside quotes
-            ends_.push_back(len);
-            i = j + 1;
-        } else if (inQuotes && j + 1 < n && s[j + 1] == '"') {  // a doubled quote inside quotes
-            out[len++] = '"';
-            i = j + 2;
-        } else {  // a quote toggles
-            inQuotes = !inQuotes;
-            i = j + 1;
-        }
+            return;
+        i = j + 1;
     }
-    std::size_t fieldStart = 0;
-    for (std::size_t end : ends_) {
-        fields_.emplace_back(out + fieldStart, end - fieldStart);
-        fieldStart = end;
-    }
-    fields_.emplace_back(out + fieldStart, len - fieldStart);
 }
 
 std::optional<FieldBounds> LocateField(std::string_view line, std::string_view separator, std::size_t k) {

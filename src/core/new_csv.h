@@ -33,6 +33,14 @@ public:
     // returned by field() stay valid until the next split.
     void split(std::string_view line);
     const std::string& sourceString() const { return source_; }
+    // As split, without the copy: fields without quotes are views into `line`
+    // itself, which must outlive them. sourceString() does not change.
+    void splitInPlace(std::string_view line);
+    // The bytes field i takes up in the line last split, quotes included (i < fieldCount()).
+    std::string_view rawField(std::size_t i) const {
+        const std::size_t end = i + 1 < rawStarts_.size() ? rawStarts_[i + 1] - 1 : lineSize_;
+        return {line_ + rawStarts_[i], end - rawStarts_[i]};
+    }
 
     std::size_t fieldCount() const { return fields_.size(); }
     // Throws std::out_of_range at or beyond fieldCount(): callers that read
@@ -46,13 +54,15 @@ public:
     std::vector<std::string> fieldTexts() const { return {fields_.begin(), fields_.end()}; }
 
 private:
-    void splitQuoted();
+    void splitBytes(const char* data, std::size_t n);
 
     std::string separator_;
     std::string source_;
-    std::string unquoted_;  // the fields of a line with quotes, back to back
+    const char* line_ = nullptr;  // the bytes last split (source_ or the caller's line)
+    std::size_t lineSize_ = 0;
+    std::vector<std::size_t> rawStarts_;  // where each field starts in the line
+    std::string unquoted_;  // the fields with quotes of a line, back to back
     std::vector<std::string_view> fields_;
-    std::vector<std::size_t> ends_;
 };
 
 // Where field `k` of `line` lies without splitting the rest: the bytes of the

@@ -10,11 +10,11 @@ namespace rivel {
 namespace {
 
 // The commands that change one column in all or the selected rows.
-RewriteResult RewriteOneColumn(CsvDocument& doc, const RowScope& rows, const QuoteSettings& quote,
+RewriteResult RewriteOneColumn(CsvDocument& doc, std::size_t column, const RowScope& rows, const QuoteSettings& quote,
                                const FieldRule& rule, OperationContext& context) {
     InPlaceOptions in;
     in.rows = rows;
-    return RewriteFieldsInPlace(doc, in, quote, RecordSpan::OwnFields, {}, Misfit::RecordLevel, rule, context);
+    return RewriteOneFieldInPlace(doc, in, quote, column, rule, context);
 }
 
 // The grid positions a ColumnScope selects (AllColumns: every grid column).
@@ -61,7 +61,7 @@ RewriteResult AddPrefixOrSuffix(CsvDocument& doc, std::size_t column, const std:
                                 const RowScope& rows, const QuoteSettings& quote, OperationContext& context) {
     if (value.empty())
         return refused(kNothingToAdd);
-    return RewriteOneColumn(doc, rows, quote, [&](RecordFields& f) {
+    return RewriteOneColumn(doc, column, rows, quote, [&](RecordFields& f) {
         const std::string_view field = f[column];
         std::string& out = f.replace(column);
         if (prefix)
@@ -76,7 +76,7 @@ RewriteResult AddPrefixAndSuffix(CsvDocument& doc, std::size_t column, const std
                                  OperationContext& context) {
     if (prefix.empty() || suffix.empty())
         return refused(kNothingToAdd);
-    return RewriteOneColumn(doc, rows, quote, [&](RecordFields& f) {
+    return RewriteOneColumn(doc, column, rows, quote, [&](RecordFields& f) {
         const std::string_view field = f[column];
         f.replace(column).append(prefix).append(field).append(suffix);
     }, context);
@@ -90,14 +90,14 @@ RewriteResult InsertChars(CsvDocument& doc, std::size_t column, const std::strin
     RowScope scope = rows;
     if (scope.kind == RowScope::Kind::AllRows && doc.UseStartRowAsCaptions)
         scope.skipFirstRecord = true;
-    return RewriteOneColumn(doc, scope, quote, [&](RecordFields& f) {
+    return RewriteOneColumn(doc, column, scope, quote, [&](RecordFields& f) {
         f.replace(column) = InsertCharsAt(f[column], value, position, encoding);
     }, context);
 }
 
 RewriteResult MoveSign(CsvDocument& doc, std::size_t column, SignMove direction, std::size_t spaces,
                        const QuoteSettings& quote, OperationContext& context) {
-    return RewriteOneColumn(doc, RowScope::allRows(), quote, [&](RecordFields& f) {
+    return RewriteOneColumn(doc, column, RowScope::allRows(), quote, [&](RecordFields& f) {
         f.replace(column) = MoveSignText(f[column], direction, spaces);
     }, context);
 }

@@ -16,7 +16,7 @@ EditColumnResult EditColumn(CsvDocument& doc, std::size_t column, const std::str
     in.stopLeavesModified = true;
     const FieldRule edit = [&](RecordFields& f) { f.set(column, value); };
     static_cast<RewriteResult&>(result) =
-        RewriteFieldsInPlace(doc, in, quote, RecordSpan::OwnFields, {}, Misfit::RecordLevel, edit, context);
+        RewriteOneFieldInPlace(doc, in, quote, column, edit, context);
     result.timeText = TimeText("changed in: ", result.elapsedMs);
     return result;
 }

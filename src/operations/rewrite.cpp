@@ -1,9 +1,11 @@
 #include "operations/rewrite.h"
 
 #include "core/record_chunks.h"
+#include "core/rejoin.h"
 #include "files/load.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <stdexcept>
 
@@ -31,12 +33,66 @@ std::size_t JoinWithMap(const RecordFields& fields, const FieldMap& map, std::si
     return missing;
 }
 
+std::atomic<bool> untouchedFieldsCopied{true};
+
+// JoinWithMap, where runs of fields the rule left alone are copied from the
+// line: `split` holds the record as split, `now` its fields after the rule.
+std::size_t JoinWithSlices(const NewCSV& split, const RecordFields& fields, std::span<const std::string_view> now,
+                           const FieldMap& map, std::size_t positions, char separator, const QuoteSettings& quote,
+                           std::string& out) {
+    const std::span<const std::string_view> before = split.fields();
+    const std::size_t count = before.size();
+    // Field s is written as it stands in the line: the rule left it, and its raw bytes are its written form.
+    auto asIs = [&](std::ptrdiff_t s) {
+        if (s < 0 || std::size_t(s) >= count)
+            return false;
+        const std::string_view was = before[std::size_t(s)], is = now[std::size_t(s)];
+        if (was.data() != is.data() || was.size() != is.size())
+            return false;
+        // A field with quotes is unquoted elsewhere; one without them is a view of its raw bytes.
+        const std::string_view raw = split.rawField(std::size_t(s));
+        if (raw.data() != was.data() || raw.empty())
+            return raw.empty();
+        return !quote.trim ||
+               (static_cast<unsigned char>(raw.front()) > 32 && static_cast<unsigned char>(raw.back()) > 32);
+    };
+    auto sourceAt = [&](std::size_t p) { return p < map.size() ? map[p] : std::ptrdiff_t(p); };
+    std::size_t missing = 0;
+    for (std::size_t p = 0; p < positions;) {
+        const std::ptrdiff_t from = sourceAt(p);
+        if (asIs(from)) {
+            if (p > 0)
+                out += separator;
+            std::ptrdiff_t last = from;
+            for (++p; p < positions && sourceAt(p) == last + 1 && asIs(last + 1); ++p)
+                ++last;
+            const std::string_view a = split.rawField(std::size_t(from)), b = split.rawField(std::size_t(last));
+            out.append(a.data(), std::size_t(b.data() + b.size() - a.data()));
+            continue;
+        }
+        const auto field = fields.source(from);
+        ++p;
+        if (!field) {
+            ++missing;  // neither separator nor field
+            continue;
+        }
+        if (p > 1)
+            out += separator;
+        QuoteField(*field, std::string_view(&separator, 1), quote, out);
+    }
+    return missing;
+}
+
 bool hasRepeats(std::vector<std::size_t> rows) {
     std::sort(rows.begin(), rows.end());
     return std::adjacent_find(rows.begin(), rows.end()) != rows.end();
 }
 
 }  // namespace
+
+bool SetUntouchedFieldsCopied(bool on) {
+    return untouchedFieldsCopied.exchange(on);
+}
 
 FieldMap IdentityMap(std::size_t n) {
     FieldMap map(n);
@@ -141,12 +197,59 @@ FieldRewriter::FieldRewriter(const CsvDocument& doc, const QuoteSettings& quote,
         map_ = IdentityMap(span_ == RecordSpan::GridColumns ? gridColumns_ : FirstRecordFieldCount(doc) + 1);
 }
 
+// The record is cut around the one field. The bytes on either side are whole
+// fields (a field starts outside quotes): copied as they are when they stand in
+// their written form, else split and joined on their own.
+bool FieldRewriter::oneField(std::size_t row, std::string_view line, std::string& out) {
+    const std::size_t c = *onlyField_;
+    const auto bounds = LocateField(line, separator_, c);
+    if (!bounds)
+        return false;
+    const std::string_view before = line.substr(0, bounds->begin), after = line.substr(bounds->end);
+    auto append = [&](std::string_view fields) {
+        if (FieldsInWrittenForm(fields, separator_[0], quote_.trim))
+            out.append(fields);
+        else
+            RejoinRecord(fields, separator_, separator_, std::size_t(-1), quote_, out);
+    };
+    thread_local NewCSV unquote;  // nothing splits: a field's quotes are taken out
+    thread_local RecordFields fields_;
+    thread_local std::vector<std::string_view> one;
+    std::string_view text = line.substr(bounds->begin, bounds->end - bounds->begin);
+    if (bounds->quoted) {
+        unquote.setSeparator({});
+        unquote.splitInPlace(text);
+        text = unquote.field(0);
+    }
+    one.assign(c + 1, std::string_view());
+    one[c] = text;
+    fields_.reset(row, one);
+    try {
+        rule_(fields_);
+    } catch (const std::out_of_range&) {
+        return false;  // the plain walk decides
+    }
+    fields_.settle();
+    append(before);
+    QuoteField(fields_.fields_[c], separator_, quote_, out);
+    append(after);
+    return true;
+}
+
 bool FieldRewriter::operator()(std::size_t row, std::string_view line, std::string& out) {
     // Scratch space of the thread running this record.
     thread_local NewCSV split;
     thread_local RecordFields fields_;
+    const bool slices = untouchedFieldsCopied.load(std::memory_order_relaxed) && !quote_.dq &&
+                        separator_.size() == 1 && separator_[0] != '"';
+    if (slices && onlyField_ && rule_ && span_ == RecordSpan::OwnFields && map_.empty()) {
+        const std::size_t size = out.size();
+        if (oneField(row, line, out))
+            return true;
+        out.resize(size);
+    }
     split.setSeparator(separator_);
-    split.split(line);
+    split.splitInPlace(line);  // the line outlives the record's rewrite
     fields_.reset(row, split.fields());
     if (rule_) {
         try {
@@ -157,7 +260,10 @@ bool FieldRewriter::operator()(std::size_t row, std::string_view line, std::stri
         fields_.settle();
     }
     if (span_ == RecordSpan::OwnFields && map_.empty()) {
-        JoinRecord(std::span<const std::string_view>(fields_.fields_), separator_, quote_, out);
+        if (slices)
+            JoinWithSlices(split, fields_, fields_.fields_, map_, fields_.count(), separator_[0], quote_, out);
+        else
+            JoinRecord(std::span<const std::string_view>(fields_.fields_), separator_, quote_, out);
         return true;
     }
     // Over its own fields a record shorter than the map is still walked to the
@@ -166,7 +272,9 @@ bool FieldRewriter::operator()(std::size_t row, std::string_view line, std::stri
     // (moving column 1 to 3 on ⟨x,y⟩ would write ⟨y⟩ and lose x; it gives ⟨y,x⟩).
     const std::size_t positions =
         span_ == RecordSpan::OwnFields ? std::max(fields_.count(), map_.size()) : map_.size();
-    const std::size_t missing = JoinWithMap(fields_, map_, positions, separator_, quote_, out);
+    const std::size_t missing =
+        slices ? JoinWithSlices(split, fields_, fields_.fields_, map_, positions, separator_[0], quote_, out)
+               : JoinWithMap(fields_, map_, positions, separator_, quote_, out);
     if (missing == 0)
         return true;
     if (misfit_ == Misfit::RecordLevel)
@@ -269,6 +377,15 @@ RewriteResult RewriteFieldsInPlace(CsvDocument& doc, const InPlaceOptions& optio
                                    RecordSpan span, FieldMap map, Misfit misfit, FieldRule rule,
                                    OperationContext& context) {
     FieldRewriter rewriter(doc, quote, span, std::move(map), misfit, std::move(rule), context);
+    RewriteResult r = RewriteInPlace(doc, options, rewriter.asLineRule(), context);
+    r.failed += rewriter.misfits();
+    return r;
+}
+
+RewriteResult RewriteOneFieldInPlace(CsvDocument& doc, const InPlaceOptions& options, const QuoteSettings& quote,
+                                     std::size_t field, FieldRule rule, OperationContext& context) {
+    FieldRewriter rewriter(doc, quote, RecordSpan::OwnFields, {}, Misfit::RecordLevel, std::move(rule), context);
+    rewriter.touchesOnly(field);
     RewriteResult r = RewriteInPlace(doc, options, rewriter.asLineRule(), context);
     r.failed += rewriter.misfits();
     return r;

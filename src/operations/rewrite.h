@@ -194,6 +194,10 @@ public:
     bool operator()(std::size_t row, std::string_view line, std::string& out);
     // Map positions whose source field was missing (FieldLevel misfits).
     std::size_t misfits() const { return misfits_; }
+    // The rule reads and changes field `field` only and never asks for the
+    // field count: a record whose other fields stand in their written form is
+    // not split; they are copied around the new field as they are.
+    void touchesOnly(std::size_t field) { onlyField_ = field; }
     LineRule asLineRule() {
         return [this](std::size_t row, std::string_view line, std::string& out) { return (*this)(row, line, out); };
     }
@@ -208,12 +212,29 @@ private:
     OperationContext& context_;
     std::size_t gridColumns_;
     std::size_t misfits_ = 0;
+    std::optional<std::size_t> onlyField_;
+
+    bool oneField(std::size_t row, std::string_view line, std::string& out);
 };
+
+// With a separator of one character (not the quote) and without double-quote
+// mode, the rewriter copies a run of fields that the rule left alone and that
+// already stand in the line as QuoteField writes them (no quote, and with
+// trimming no byte of code 32 or less at either end) as one slice of the line,
+// separators included. Tests switch that off to compare with the field-by-field
+// join; returns the setting it replaces.
+bool SetUntouchedFieldsCopied(bool on);
 
 // Field rewrite in place: the common form of the cell and column operations.
 RewriteResult RewriteFieldsInPlace(CsvDocument& doc, const InPlaceOptions& options, const QuoteSettings& quote,
                                    RecordSpan span, FieldMap map, Misfit misfit, FieldRule rule,
                                    OperationContext& context);
+
+// RewriteFieldsInPlace over the records' own fields, with a rule that reads
+// and changes field `field` only (see FieldRewriter::touchesOnly); a record
+// that lacks the field fails at record level.
+RewriteResult RewriteOneFieldInPlace(CsvDocument& doc, const InPlaceOptions& options, const QuoteSettings& quote,
+                                     std::size_t field, FieldRule rule, OperationContext& context);
 
 // The rebuild aside: every record is rebuilt over its own field count (at
 // least the map's size) with `map` (positions beyond the map keep their field) into a new list that

@@ -108,10 +108,11 @@ TEST(FieldWalker, StopsAtTheLimitAndFollowsItsSeparator) {
 TEST(NewCSV, AgreesWithReferenceOnRandomLines) {
     const char alphabet[] = {'a', ',', '"', ';', ' ', '\t'};
     unsigned seed = 12345;
-    NewCSV split;
+    NewCSV split, inPlace;
     FieldWalker walker;
     for (const char* sep : {",", ";", "\t", ",;", ""}) {
         split.setSeparator(sep);
+        inPlace.setSeparator(sep);
         walker.setSeparator(sep);
         for (int n = 0; n < 3000; ++n) {
             std::string line;
@@ -127,6 +128,13 @@ TEST(NewCSV, AgreesWithReferenceOnRandomLines) {
             split.split(line);
             ASSERT_EQ(split.fieldTexts(), splitReference(line, sep)) << "line [" << line << "] sep [" << sep << "]";
             ASSERT_EQ(walkFields(walker, line), split.fieldTexts()) << "line [" << line << "] sep [" << sep << "]";
+            // In place: the same fields, and the raw bytes of the fields put back together are the line.
+            inPlace.splitInPlace(line);
+            ASSERT_EQ(inPlace.fieldTexts(), split.fieldTexts()) << "line [" << line << "] sep [" << sep << "]";
+            std::string raw;
+            for (std::size_t i = 0; i < inPlace.fieldCount(); ++i)
+                raw.append(i > 0 ? sep : "").append(inPlace.rawField(i));
+            ASSERT_EQ(raw, line) << "sep [" << sep << "]";
         }
     }
 }
