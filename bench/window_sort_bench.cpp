@@ -21,61 +21,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "event_loop_watch.h"
 #include "ui/csv_list_view.h"
 #include "ui/main_form.h"
 #include "ui/message_boxes.h"
 #include "ui/pages/row_pages.h"
 #include "ui/sort_commands.h"
-
-namespace {
-
-double repaintMs(rivel::ui::CSVListView* grid) {
-    QElapsedTimer timer;
-    timer.start();
-    grid->viewport()->repaint();  // paints synchronously: every visible row is fetched and split
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-// The longest time between two runs of the event loop while it is watched,
-// and the status texts seen meanwhile.
-class Watch {
-public:
-    explicit Watch(rivel::ui::MainForm& form) : form_(form) {
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
-    }
-    void start() {
-        maxGapMs = 0;
-        texts.clear();
-        clock_.start();
-        last_ = 0;
-        timer_.start();
-    }
-    void stop() {
-        tick();
-        timer_.stop();
-    }
-
-    double maxGapMs = 0;
-    QStringList texts;
-
-private:
-    void tick() {
-        const double now = double(clock_.nsecsElapsed()) / 1e6;
-        maxGapMs = std::max(maxGapMs, now - last_);
-        last_ = now;
-        const QString text = form_.statusText();
-        if (texts.isEmpty() || texts.back() != text)
-            texts.push_back(text);
-    }
-
-    rivel::ui::MainForm& form_;
-    QTimer timer_;
-    QElapsedTimer clock_;
-    double last_ = 0;
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -107,7 +58,7 @@ int main(int argc, char** argv) {
     rivel::ui::CSVListView* grid = form.grid();
     rivel::ui::SortCommands* sorts = rivel::ui::rowPagesOf(form)->sorts;
     form.settings().sKol = true;  // a header click sorts
-    Watch watch(form);
+    bench::EventLoopWatch watch(form);
 
     // A header click starts the sort; the event loop runs only inside it.
     QElapsedTimer timer;
@@ -122,8 +73,8 @@ int main(int argc, char** argv) {
     events.start();
     QApplication::processEvents();
     const double eventsMs = double(events.nsecsElapsed()) / 1e6;
-    const double afterMs = repaintMs(grid);
-    const double againMs = repaintMs(grid);  // the same screen, its rows already split
+    const double afterMs = bench::repaintMs(grid);
+    const double againMs = bench::repaintMs(grid);  // the same screen, its rows already split
     std::printf("rows=%zu\nsort_ms=%.0f\nmax_gap_ms=%.1f\nevents_ms=%.1f\nrepaint_ms=%.2f\nrepaint_again_ms=%.2f\npasses=%s\n",
                 form.document().Records.size(), sortMs, watch.maxGapMs, eventsMs, afterMs, againMs,
                 watch.texts.join(" | ").toLocal8Bit().constData());

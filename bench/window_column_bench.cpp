@@ -1,0 +1,140 @@
+// Runs column commands over a large file in the real main window (offscreen),
+// as the Column Edit page's buttons do, next to `cp` and `sync` of the same
+// file in the same run, and reports for each command:
+//   <command>_ms            from the click to the window in Browse again (median of the rounds)
+//   <command>_vs_cp_sync    that time over cp followed by sync (median of the rounds)
+//   <command>_max_gap_ms    the longest time the event loop did not run while it ran
+//   <command>_max_paint_ms  the longest of the grid's paints, one every 50 ms while it ran
+//   <command>_repaint_ms    the grid painted right after it (the events it left run first)
+// The commands: "Edit Column" (column 2 set to one value in every row) and
+// "Move Column" (column 2 to column 5).
+//
+//   window_column_bench FILE [ROUNDS (default 3)]
+//
+// The settings go to a temporary folder, so the user's own are never read or
+// written; the document is never saved.
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "event_loop_watch.h"
+#include "ui/main_form.h"
+#include "ui/message_boxes.h"
+#include "ui/pages/column_edit_page.h"
+#include "ui/pages/column_pages.h"
+
+namespace {
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct Figures {
+    std::vector<double> ms, ratio;
+    double maxGapMs = 0, maxPaintMs = 0, repaintMs = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: window_column_bench FILE [ROUNDS]\n");
+        return 2;
+    }
+    const QString file = QString::fromLocal8Bit(argv[1]);
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", settings.filePath("config").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", settings.filePath("data").toLocal8Bit());
+    qputenv("XDG_STATE_HOME", settings.filePath("state").toLocal8Bit());
+    QApplication app(argc, argv);
+    rivel::ui::ScopedMessageBoxAnswers boxes;  // any question is answered, a failed load needs no click
+
+    rivel::ui::MainFormOptions options;
+    options.programFolder = settings.path().toStdString();
+    rivel::ui::MainForm form(options);
+    form.resize(1280, 900);
+    form.show();
+    QApplication::processEvents();
+    form.LoadFile(file, true);
+    if (!boxes.shown.empty()) {
+        std::fprintf(stderr, "%s\n", boxes.shown.front().text.toLocal8Bit().constData());
+        return 1;
+    }
+    rivel::ui::ColumnEditPage* page = rivel::ui::columnPagesOf(form)->columnEdit;
+
+    const auto copyAndSyncMs = [&] {
+        const QString copy = settings.filePath("copy.csv");
+        QElapsedTimer t;
+        t.start();
+        QProcess::execute("cp", {file, copy});
+        ::sync();
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        QFile::remove(copy);
+        return ms;
+    };
+    struct Command {
+        const char* name;
+        std::function<void()> run;
+        Figures figures;
+    };
+    std::vector<Command> commands{
+        {"edit_column",
+         [&] {
+             page->CBColEdit->setCurrentIndex(1);
+             page->EditCol->setText("value");
+             page->CBSelRows->setChecked(false);
+             page->BtnEditColClick();
+         },
+         {}},
+        {"move_column",
+         [&] {
+             page->cbSourceCol->setCurrentIndex(1);
+             page->cbTargetCol->setCurrentIndex(4);
+             page->BtnMoveColumnClick();
+         },
+         {}},
+    };
+
+    bench::EventLoopWatch watch(form, 50);
+    for (int round = 0; round < rounds; ++round) {
+        for (Command& command : commands) {
+            const double floorMs = copyAndSyncMs();
+            watch.start();
+            QElapsedTimer t;
+            t.start();
+            command.run();
+            const double ms = double(t.nsecsElapsed()) / 1e6;
+            watch.stop();
+            QApplication::processEvents();
+            Figures& f = command.figures;
+            f.repaintMs = std::max(f.repaintMs, bench::repaintMs(form.grid()));
+            f.ms.push_back(ms);
+            f.ratio.push_back(ms / floorMs);
+            f.maxGapMs = std::max(f.maxGapMs, watch.maxGapMs);
+            f.maxPaintMs = std::max(f.maxPaintMs, watch.maxPaintMs);
+        }
+    }
+    std::printf("rows=%zu\nrounds=%d\n", form.document().Records.size(), rounds);
+    for (const Command& command : commands) {
+        const Figures& f = command.figures;
+        std::printf("%s_ms=%.0f\n%s_vs_cp_sync=%.2f\n%s_max_gap_ms=%.1f\n%s_max_paint_ms=%.2f\n%s_repaint_ms=%.2f\n",
+                    command.name, median(f.ms), command.name, median(f.ratio), command.name, f.maxGapMs,
+                    command.name, f.maxPaintMs, command.name, f.repaintMs);
+    }
+    return 0;
+}
