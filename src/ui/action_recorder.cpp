@@ -123,6 +123,10 @@ void ActionRecorder::setEnabled(bool on) {
         return;
     enabled_ = on;
     restart();
+    // Changes made while the log was off are in no line: a log from here on
+    // would replay to another document. It starts at the next load or save.
+    if (on && form_.document().Modified)
+        log_.reset();
 }
 
 std::string ActionRecorder::commandLine(const ActionLine& line) const {

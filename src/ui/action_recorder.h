@@ -55,7 +55,8 @@ public:
     // The folder of the current log (empty before its first line).
     std::string logFolder() const { return log_ ? log_->folder() : std::string(); }
     const std::string& recoveryFolder() const { return root_; }
-    // Turns logging on or off; off removes the current log.
+    // Turns logging on or off; off removes the current log. On, a document
+    // changed meanwhile gets a log from its next load or save.
     void setEnabled(bool on);
     bool enabled() const { return enabled_; }
 

@@ -63,11 +63,18 @@ private slots:
         form->LoadFile(input, false);
         form->ActRemoveBothSpaces->trigger();
         QCOMPARE(logs(), 0);
-        TOptionForm options(*form);
-        QVERIFY(!options.CBActionLog->isChecked());
-        options.CBActionLog->setChecked(true);
-        options.OkClick();
+        {
+            TOptionForm options(*form);
+            QVERIFY(!options.CBActionLog->isChecked());
+            options.CBActionLog->setChecked(true);
+            options.OkClick();
+        }
         QVERIFY(recorder->enabled());
+        // The change made while it was off is in no line: no log until the document is the file again.
+        form->ActRemoveBothSpaces->trigger();
+        QCOMPARE(logs(), 0);
+        QVERIFY(recorder->lines().empty());
+        form->SaveCommand();
         form->ActRemoveBothSpaces->trigger();
         QCOMPARE(logs(), 1);
     }

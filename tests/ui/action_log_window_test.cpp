@@ -169,7 +169,10 @@ private slots:
         QCOMPARE(logs(), 0);
         form->ActRemoveBothSpaces->trigger();
         QCOMPARE(logs(), 0);
-        recorder->setEnabled(true);
+        recorder->setEnabled(true);  // on again: the change made while off is in no line
+        form->ActRemoveBothSpaces->trigger();
+        QCOMPARE(logs(), 0);
+        form->SaveCommand();  // the document is the file again: the log starts
         form->ActRemoveBothSpaces->trigger();
         QCOMPARE(logs(), 1);
         form.reset();  // the window goes: a normal exit
