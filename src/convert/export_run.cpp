@@ -1,5 +1,6 @@
 #include "convert/export_run.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace rivel {
@@ -13,11 +14,21 @@ ExportResult RunExport(const CsvDocument& doc, ExportRequest request, ExportWrit
         request.layout = ExportLayout::Columnar;
     // With captions from the start row, record 0 is the header, not a data row.
     const std::size_t captionRows = doc.UseStartRowAsCaptions ? 1 : 0;
-    if (request.rows) {
+    // Rows of the typed table are counted below its header.
+    const std::size_t shift = request.fields ? captionRows : 0;
+    if (request.rows && request.rows->isRanges()) {
+        RowRanges ranges;
+        for (RowRange r : NormaliseRanges(request.rows->ranges(), doc.Records.size())) {
+            const std::size_t skip = std::min(r.count, captionRows > r.first ? captionRows - r.first : 0);
+            if (r.count > skip)
+                ranges.push_back({r.first + skip - shift, r.count - skip});
+        }
+        request.rows = std::move(ranges);
+    } else if (request.rows) {
         std::vector<std::size_t> rows;
-        for (std::size_t r : *request.rows)
+        for (std::size_t r : request.rows->list())
             if (r >= captionRows && r < doc.Records.size())
-                rows.push_back(request.fields ? r - captionRows : r);
+                rows.push_back(r - shift);
         request.rows = std::move(rows);
     }
     if (!request.fields) {

@@ -7,6 +7,7 @@
 #include "convert/export_formats.h"
 #include "core/document.h"
 #include "core/encoding.h"
+#include "core/row_ranges.h"
 
 namespace rivel {
 
@@ -16,8 +17,9 @@ struct ExportRequest {
     // With field definitions the rows come from the typed table read from the
     // document's file; without, from the grid's rows.
     std::optional<std::vector<FieldDefinition>> fields;
-    // Only these grid rows (indexes into the records), in this order.
-    std::optional<std::vector<std::size_t>> rows;
+    // Only these grid rows (indexes into the records): a list in its order, or
+    // the grid's blocks of rows.
+    std::optional<SelectedRows> rows;
     Encoding encoding;
     ExportSettings settings;  // an empty generator takes the format's own
 };

@@ -86,7 +86,7 @@ bool AppendInCodePage(std::string_view text, const Encoding& codePage, std::stri
     return true;
 }
 
-GridRowSource::GridRowSource(const CsvDocument& doc, Encoding encoding, std::optional<std::vector<std::size_t>> rows)
+GridRowSource::GridRowSource(const CsvDocument& doc, Encoding encoding, std::optional<SelectedRows> rows)
     : doc_(doc), encoding_(encoding), rows_(std::move(rows)) {
     split_.setSeparator(doc.Separator);
     first_ = doc.UseStartRowAsCaptions && !rows_ ? 1 : 0;

@@ -11,6 +11,7 @@
 #include "core/encoding.h"
 #include "core/new_csv.h"
 #include "core/record_list.h"
+#include "core/row_ranges.h"
 #include "convert/export_types.h"
 
 namespace rivel {
@@ -41,14 +42,14 @@ bool AppendInCodePage(std::string_view text, const Encoding& codePage, std::stri
 // the records) restricts the export to the selected rows.
 class GridRowSource : public RowSource {
 public:
-    GridRowSource(const CsvDocument& doc, Encoding encoding, std::optional<std::vector<std::size_t>> rows = {});
+    GridRowSource(const CsvDocument& doc, Encoding encoding, std::optional<SelectedRows> rows = {});
     std::size_t rowCount() const override;
     bool readRow(std::size_t i, std::vector<Cell>& cells, std::string& problem) override;
 
 private:
     const CsvDocument& doc_;
     Encoding encoding_;
-    std::optional<std::vector<std::size_t>> rows_;
+    std::optional<SelectedRows> rows_;
     std::size_t first_ = 0;
     NewCSV split_;
     std::string converted_;
@@ -63,7 +64,7 @@ public:
     TypedTableSource(const std::vector<FieldDefinition>& fields, Encoding encoding);
     // False with errno when the file cannot be read.
     int open(const std::string& path, std::string_view separator, std::size_t headLines, bool header);
-    void selectRows(std::vector<std::size_t> rows) { rows_ = std::move(rows); }
+    void selectRows(SelectedRows rows) { rows_ = std::move(rows); }
     std::size_t rowCount() const override;
     bool readRow(std::size_t i, std::vector<Cell>& cells, std::string& problem) override;
 
@@ -72,7 +73,7 @@ private:
     Encoding encoding_;
     RecordList lines_;
     std::size_t first_ = 0;
-    std::optional<std::vector<std::size_t>> rows_;
+    std::optional<SelectedRows> rows_;
     NewCSV split_;
     std::string converted_;
     std::vector<std::size_t> ends_;  // where each converted field ends in converted_

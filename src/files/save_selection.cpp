@@ -24,6 +24,12 @@ SaveSelectionResult SaveSelection(const CsvDocument& doc, const std::string& pat
     lines.reserve(total);
     std::vector<std::string_view> fields;
     std::string joined;
+    const bool listRows = !(selection.useRows && selection.rows.isRanges());
+    const auto noteWritten = [&](std::size_t k) {
+        if (listRows)
+            result.writtenRows.push_back(k);
+        AppendRow(result.writtenRanges, k);
+    };
     for (std::size_t i = 0; i < total; ++i) {
         context.tick(i, total);  // saving has no Stop: the request is ignored
         const std::size_t k = selection.useRows ? selection.rows[i] : i;
@@ -36,7 +42,7 @@ SaveSelectionResult SaveSelection(const CsvDocument& doc, const std::string& pat
             record.remove_prefix(3);
         if (asHeld) {
             lines.pushView(record);
-            result.writtenRows.push_back(k);
+            noteWritten(k);
             continue;
         }
         split.split(record);
@@ -59,7 +65,7 @@ SaveSelectionResult SaveSelection(const CsvDocument& doc, const std::string& pat
         joined.clear();
         JoinRecord(fields, selection.separator, quote, joined);
         lines.push_back(joined);
-        result.writtenRows.push_back(k);
+        noteWritten(k);
     }
 
     const WriteResult written =
@@ -68,8 +74,10 @@ SaveSelectionResult SaveSelection(const CsvDocument& doc, const std::string& pat
     result.backupFailed = written.backupFailed;
     result.error = written.error;
     result.backupName = written.backupName;
-    if (!result.ok)
+    if (!result.ok) {
         result.writtenRows.clear();
+        result.writtenRanges.clear();
+    }
     result.elapsedMs = MillisecondsSince(started);
     return result;
 }

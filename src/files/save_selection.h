@@ -8,12 +8,13 @@
 #include "core/document.h"
 #include "core/operation_context.h"
 #include "core/quoting.h"
+#include "core/row_ranges.h"
 
 namespace rivel {
 
 struct SelectionToSave {
     bool useRows = false;
-    std::vector<std::size_t> rows;  // record indexes in grid order
+    SelectedRows rows;  // record indexes in grid order, or the grid's blocks of rows
     bool useColumns = false;
     std::vector<std::size_t> columns;  // column indexes in the order they are written
     std::string separator;             // the separator written (the separator group's choice)
@@ -24,7 +25,9 @@ struct SaveSelectionResult {
     bool backupFailed = false;             // "Unable to create backup file": nothing written
     int error = 0;                         // errno of a failed write
     std::string backupName;
-    std::vector<std::size_t> writtenRows;  // the records written (their rows lose the selection)
+    std::vector<std::size_t> writtenRows;  // the records written (their rows lose the selection); not
+                                           // listed when the rows were given as blocks
+    RowRanges writtenRanges;               // the same as blocks, in the order written
     std::size_t failed = 0;                // records without a chosen column: not written
     long long elapsedMs = 0;
 };

@@ -20,7 +20,7 @@
 #include "core/document.h"
 #include "core/operation_context.h"
 #include "core/quoting.h"
-#include "operations/row_ranges.h"
+#include "core/row_ranges.h"
 
 namespace rivel {
 

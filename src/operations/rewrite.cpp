@@ -110,7 +110,7 @@ std::size_t FirstRecordFieldCount(const CsvDocument& doc) {
     return split.fieldCount();
 }
 
-RowScope RowScope::selectedRows(std::vector<std::size_t> rows, Walk walk) {
+RowScope RowScope::selectedRows(SelectedRows rows, Walk walk) {
     RowScope scope;
     scope.kind = Kind::SelectedRows;
     scope.walk = walk;
@@ -308,7 +308,7 @@ RewriteResult RewriteInPlace(CsvDocument& doc, const InPlaceOptions& options, co
     work.source = selectedRows ? nullptr : TakeActiveRecordSource();
     work.total = work.source ? 0 : total;
     // Rows listed twice must see their first rewrite: those runs go record by record.
-    work.oneByOne = selectedRows && hasRepeats(scope.selected);
+    work.oneByOne = selectedRows && !scope.selected.isRanges() && hasRepeats(scope.selected.list());
     auto rowOf = [&](std::size_t k) { return selectedRows ? scope.selected[k] : k; };
     work.input = [&](std::size_t k) {
         const std::size_t row = rowOf(k);
@@ -344,11 +344,15 @@ RewriteResult RewriteInPlace(CsvDocument& doc, const InPlaceOptions& options, co
     r.stopped = end.stopped;
     const std::size_t k = end.done;
 
-    if (selectedRows) {
+    if (selectedRows && scope.selected.isRanges()) {
+        r.selectionAfterRanges = scope.walk == RowScope::Walk::Collecting ? scope.selected.ranges()
+                                                                          : scope.selected.rangesFrom(k);
+    } else if (selectedRows) {
+        const std::vector<std::size_t>& list = scope.selected.list();
         if (scope.walk == RowScope::Walk::Collecting)
-            r.selectionAfter = scope.selected;
+            r.selectionAfter = list;
         else
-            r.selectionAfter.assign(scope.selected.begin() + std::ptrdiff_t(k), scope.selected.end());
+            r.selectionAfter.assign(list.begin() + std::ptrdiff_t(k), list.end());
     }
 
     if (r.stopped && options.stop == StopEffect::Undo) {

@@ -33,6 +33,7 @@
 #include "core/document.h"
 #include "core/operation_context.h"
 #include "core/quoting.h"
+#include "core/row_ranges.h"
 
 namespace rivel {
 
@@ -51,11 +52,13 @@ struct RowScope {
 
     Kind kind = Kind::AllRows;
     Walk walk = Walk::Collecting;
-    std::vector<std::size_t> selected;  // grid rows selected when the command starts
-    bool skipFirstRecord = false;       // leave record 0 (the caption row) out
+    // Grid rows selected when the command starts: a list walked in its order,
+    // or the grid's blocks of rows walked in row order.
+    SelectedRows selected;
+    bool skipFirstRecord = false;  // leave record 0 (the caption row) out
 
     static RowScope allRows() { return {}; }
-    static RowScope selectedRows(std::vector<std::size_t> rows, Walk walk);
+    static RowScope selectedRows(SelectedRows rows, Walk walk);
 };
 
 // Which columns a cell operation works on: one column, every column, or the
@@ -163,7 +166,8 @@ struct RewriteResult {
     bool stopped = false;
     std::string stopText;         // shown when stopped
     bool columnsChanged = false;  // the columns were set up again (or, stopped, by the undo)
-    std::vector<std::size_t> selectionAfter;  // rows selected afterwards (selected-rows runs)
+    std::vector<std::size_t> selectionAfter;  // rows selected afterwards (selected-rows runs from a list)
+    RowRanges selectionAfterRanges;           // the same for rows selected as blocks
     long long elapsedMs = 0;
 };
 

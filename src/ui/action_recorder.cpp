@@ -25,6 +25,18 @@ constexpr auto kSyncInterval = std::chrono::seconds(3);
 
 }  // namespace
 
+std::string RangesList(const RowRanges& ranges) {
+    std::string out;
+    for (const RowRange& r : ranges) {
+        if (!out.empty())
+            out += ',';
+        out += std::to_string(r.first + 1);
+        if (r.count > 1)
+            out += '-' + std::to_string(r.first + r.count);
+    }
+    return out;
+}
+
 std::string NumberList(const std::vector<std::size_t>& zeroBased) {
     std::vector<std::size_t> n = zeroBased;
     std::sort(n.begin(), n.end());

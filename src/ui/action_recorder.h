@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/row_ranges.h"
+
 #include "files/action_log.h"
 
 namespace rivel {
@@ -92,6 +94,8 @@ void recordAction(MainForm& form, const ActionLine& line, bool stoppedLeavingNot
 
 // Numbers counted from 0 as an option value counted from 1: "1,3,5-7".
 std::string NumberList(const std::vector<std::size_t>& zeroBased);
+// Blocks of rows as the grid keeps them (sorted, merged), the same way: "2-5,9".
+std::string RangesList(const RowRanges& ranges);
 // The checked columns of a scope as --columns (nothing for all columns).
 std::vector<std::string> ColumnsOption(const ColumnScope& scope);
 // A single-byte display encoding as --code-page (nothing for UTF-8).

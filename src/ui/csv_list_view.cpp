@@ -281,6 +281,14 @@ RowRanges CSVListView::selectedRecordRanges() const {
     return ranges;
 }
 
+void CSVListView::selectRecordRanges(const RowRanges& ranges) {
+    const int rows = model_->rowCount(), lastColumn = std::max(0, model_->columnCount() - 1);
+    QItemSelection chosen;
+    for (const RowRange& r : NormaliseRanges(ranges, std::size_t(rows)))
+        chosen.select(model_->index(int(r.first), 0), model_->index(int(r.first + r.count - 1), lastColumn));
+    selectionModel()->select(chosen, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
 std::size_t CSVListView::selectedRowCount() const {
     std::size_t count = 0;
     for (const auto& [top, bottom] : selectedRanges())

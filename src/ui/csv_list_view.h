@@ -23,7 +23,7 @@
 #include "core/document.h"
 #include "core/encoding.h"
 #include "core/new_csv.h"
-#include "operations/row_ranges.h"
+#include "core/row_ranges.h"
 
 class QMenu;
 
@@ -129,6 +129,8 @@ public:
     std::vector<std::size_t> selectedRecords() const;
     // The selection as it is kept, one range per block of rows (what delete, move and copy take).
     RowRanges selectedRecordRanges() const;
+    // The rows of `ranges` (past the last row left out) become the selection, one block each.
+    void selectRecordRanges(const RowRanges& ranges);
     std::size_t selectedRowCount() const;
     int firstSelectedRow() const;  // -1 without selection
     void selectOnlyRow(int row);

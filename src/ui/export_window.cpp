@@ -571,7 +571,7 @@ void ExportWindow::ExportToOtherFormat() {
     request.layout = ExportLayout(std::max(0, layoutOutput->checkedId()));
     request.settings.path = path.toStdString();
     if (selectedRowsOnly->isChecked())
-        request.rows = form_.grid()->selectedRecords();
+        request.rows = form_.grid()->selectedRecordRanges();
     const bool typed = type == kExcelIndex && sourceInput->checkedId() == 0;
     const ExportResult result = runExport(request, typed);
     if (result.ok && showAfterExport->isChecked())

@@ -35,20 +35,6 @@ bool popupHints(const MainSettings& s) { return s.hintnormal && s.showhint; }
 // Copied records as bytes, beside their text.
 const QString kRecordsMime = QStringLiteral("application/x-rivel-records");
 
-// The --rows list of the action log for ranges as the grid keeps them (sorted,
-// merged), counted from 1: "2-5,9".
-std::string RowsOption(const RowRanges& ranges) {
-    std::string out;
-    for (const RowRange& r : ranges) {
-        if (!out.empty())
-            out += ',';
-        out += std::to_string(r.first + 1);
-        if (r.count > 1)
-            out += '-' + std::to_string(r.first + r.count);
-    }
-    return out;
-}
-
 }  // namespace
 
 RecordCommands::RecordCommands(MainForm& form)
@@ -202,7 +188,7 @@ void RecordCommands::DeleteRecords() {
             if (phaseHook)
                 phaseHook(p);
         };
-        const std::string list = RowsOption(rows);
+        const std::string list = RangesList(rows);
         result = DeleteRecordRanges(form_.document(), std::move(rows), frame.context(), phase);
         recordAction(form_, {"delete-rows", {"--rows", list}}, result.stopped);
     }
@@ -239,7 +225,7 @@ void RecordCommands::MoveRecords(MoveTarget target) {
         if (phaseHook)
             phaseHook(p);
     };
-    const std::string list = RowsOption(rows);
+    const std::string list = RangesList(rows);
     const auto result = MoveRecordRanges(form_.document(), std::move(rows), target, frame.context(), phase);
     recordAction(form_, {"move-rows", {"--rows", list, "--to", target == MoveTarget::Top ? "top" : "bottom"}},
                  result.stopped);

@@ -57,6 +57,47 @@ TEST(SaveSelection, RowsColumnsAndSeparators) {
     }
 }
 
+// The grid's selection as blocks of rows (Ctrl+A on millions of rows lists no
+// row) writes what the sorted list of the same rows writes.
+TEST(SaveSelection, RowsAsBlocksWriteAsTheirSortedList) {
+    const CsvDocument doc = document({"h1,h2,h3", "a,b,c", "short", "d,\"e;f\",f", "g,h,i", "j", "k,l,m"});
+    const struct {
+        const char* name;
+        RowRanges blocks;
+        bool useColumns;
+    } cases[] = {
+        {"every row", {{0, 7}}, false},
+        {"unsorted and overlapping", {{4, 3}, {1, 2}, {2, 3}}, false},
+        {"columns, short records listed", {{5, 2}, {0, 3}}, true},
+        {"one row", {{3, 1}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rows sorted;
+        for (const RowRange& b : NormaliseRanges(c.blocks, doc.Records.size()))
+            for (std::size_t i = 0; i < b.count; ++i)
+                sorted.push_back(b.first + i);
+        TempDir dir;
+        const auto save = [&](SelectedRows rows, const char* name, ErrorLines& context) {
+            const SelectionToSave s{true, std::move(rows), c.useColumns, {2, 0}, ";"};
+            return SaveSelection(doc, dir.file(name), s, {}, 0, context);
+        };
+        ErrorLines listed, blocked;
+        const SaveSelectionResult want = save(sorted, "list.csv", listed);
+        const SaveSelectionResult got = save(c.blocks, "blocks.csv", blocked);
+        ASSERT_TRUE(got.ok);
+        EXPECT_EQ(readFile(dir.file("blocks.csv")), readFile(dir.file("list.csv")));
+        EXPECT_EQ(blocked.lines, listed.lines);
+        EXPECT_EQ(got.failed, want.failed);
+        Rows written;
+        for (const RowRange& b : got.writtenRanges)
+            for (std::size_t i = 0; i < b.count; ++i)
+                written.push_back(b.first + i);
+        EXPECT_EQ(written, want.writtenRows);
+        EXPECT_TRUE(got.writtenRows.empty());  // not listed row by row
+    }
+}
+
 // A record without a chosen column is not written, and is listed.
 TEST(SaveSelection, ShortRecordSkippedAndListed) {
     TempDir dir;

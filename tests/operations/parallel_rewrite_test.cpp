@@ -54,6 +54,9 @@ Outcome run(const Lines& records, bool modifiedBefore, const Operation& operatio
     o.stopped = r.stopped;
     o.stopText = r.stopText;
     o.selectionAfter = r.selectionAfter;
+    for (const RowRange& block : r.selectionAfterRanges)  // a selection in blocks, row by row
+        for (std::size_t i = 0; i < block.count; ++i)
+            o.selectionAfter.push_back(block.first + i);
     return o;
 }
 
@@ -130,6 +133,47 @@ TEST(ParallelRewrite, SameAsTheRecordByRecordWalkForEveryOperation) {
                 const Outcome got = run(records, modifiedBefore, operation, stopAt, parallel);
                 EXPECT_TRUE(got == want) << name << ", round " << round << ", stop at " << stopAt << ", chunks of "
                                          << parallel.records << " records / " << parallel.bytes << " bytes";
+            }
+        }
+    }
+}
+
+// The grid's selection goes in as blocks of rows (no list of every row after
+// Ctrl+A): it walks exactly as the sorted list of the same rows, stopped or not,
+// on one thread or several.
+TEST(ParallelRewrite, RowsSelectedAsBlocksWalkAsTheirSortedList) {
+    std::mt19937 rng(11);
+    const LineRule appendX = [](std::size_t, std::string_view line, std::string& out) {
+        out.assign(line).append("x");
+        return line.size() % 3 != 0;
+    };
+    for (unsigned round = 0; round < 40; ++round) {
+        const std::size_t count = 1 + rng() % 60;
+        const Lines records = test::randomRecords(round, count, 5);
+        RowRanges blocks(rng() % 5);
+        for (RowRange& b : blocks)
+            b = {rng() % (count + 2), rng() % 8};  // unsorted, overlapping, some past the end
+        std::vector<std::size_t> sorted;
+        for (const RowRange& b : NormaliseRanges(blocks, std::size_t(-1)))
+            for (std::size_t i = 0; i < b.count; ++i)
+                sorted.push_back(b.first + i);
+        for (const auto walk : {RowScope::Walk::Collecting, RowScope::Walk::Consuming}) {
+            for (const auto stop : {StopEffect::Undo, StopEffect::KeepDone}) {
+                const auto operation = [&](SelectedRows rows) -> Operation {
+                    return [=](CsvDocument& d, OperationContext& c) {
+                        InPlaceOptions in;
+                        in.rows = RowScope::selectedRows(rows, walk);
+                        in.stop = stop;
+                        return RewriteInPlace(d, in, appendX, c);
+                    };
+                };
+                for (const std::size_t stopAt : {std::size_t(-1), std::size_t(0), 1 + rng() % count}) {
+                    const RecordChunking chunking =
+                        round % 2 ? RecordChunking{0, 1, 1} : RecordChunking{2, 1 + rng() % 7, 1 + rng() % 200};
+                    const Outcome want = run(records, false, operation(sorted), stopAt, chunking);
+                    const Outcome got = run(records, false, operation(blocks), stopAt, chunking);
+                    EXPECT_TRUE(got == want) << "round " << round << ", stop at " << stopAt;
+                }
             }
         }
     }

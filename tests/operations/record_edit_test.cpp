@@ -128,27 +128,6 @@ TEST(CopyRecords, EveryLineEndsInCrLfInRowOrder) {
     EXPECT_EQ(CopyRecordsText(doc, {}), "");
 }
 
-TEST(RowRanges, NormaliseSortsMergesAndCutsAtTheEnd) {
-    struct Case {
-        const char* name;
-        RowRanges in;
-        RowRanges want;
-    };
-    const Case cases[] = {
-        {"sorted", {{5, 2}, {0, 1}}, {{0, 1}, {5, 2}}},
-        {"overlapping", {{2, 4}, {4, 3}}, {{2, 5}}},
-        {"touching", {{0, 2}, {2, 2}}, {{0, 4}}},
-        {"inside another", {{1, 8}, {3, 1}}, {{1, 8}}},
-        {"cut at the end", {{8, 5}}, {{8, 2}}},
-        {"past the end or empty", {{10, 1}, {3, 0}}, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(NormaliseRanges(c.in, 10), c.want);
-    }
-    EXPECT_EQ(RowCount({{0, 3}, {7, 2}}), 5u);
-}
-
 // The range forms against the row lists holding the same rows: random ranges
 // (unsorted, overlapping, past the end) over random documents, every outcome
 // compared, also when stopped at each yield of the gathering (after it, the

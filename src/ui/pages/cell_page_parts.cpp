@@ -29,13 +29,4 @@ ColumnScope OperateOnGroup::scope(const QListWidget* list) const {
 
 const Encoding& displayEncoding(const MainForm& form) { return form.grid()->csvModel()->encoding(); }
 
-void selectRows(MainForm& form, const std::vector<std::size_t>& rows) {
-    QItemSelection selection;
-    for (std::size_t row : rows) {
-        const QModelIndex at = form.grid()->model()->index(int(row), 0);
-        selection.select(at, at);
-    }
-    form.grid()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-}
-
 }  // namespace rivel::ui

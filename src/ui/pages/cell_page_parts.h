@@ -27,7 +27,5 @@ public:
 };
 
 const Encoding& displayEncoding(const MainForm& form);
-// The grid rows `rows` become the selection.
-void selectRows(MainForm& form, const std::vector<std::size_t>& rows);
 
 }  // namespace rivel::ui

@@ -108,27 +108,20 @@ void ColumnEditPage::BtnEditColClick() {
     const std::string value = form_.encode(EditCol->text());
     RowScope rows = RowScope::allRows();
     if (CBSelRows->isChecked())
-        rows = RowScope::selectedRows(form_.grid()->selectedRecords(), RowScope::Walk::Collecting);
+        rows = RowScope::selectedRows(form_.grid()->selectedRecordRanges(), RowScope::Walk::Collecting);
     const QuoteSettings quote = quoteSettings(form_.settings());
     ActionLine line{"edit-column", {"--column", std::to_string(column + 1), "--value", value}};
     if (CBSelRows->isChecked())
-        line.options.insert(line.options.end(), {"--rows", NumberList(rows.selected)});
+        line.options.insert(line.options.end(), {"--rows", RangesList(rows.selected.ranges())});
     const EditColumnResult r = runOperation(form_, " editing column ...", line, [&](OperationContext& context) {
         return EditColumn(form_.document(), column, value, rows, quote, context);
     });
     if (!r.ran)
         return;
     form_.SetTimeText(QString::fromStdString(r.timeText));
-    if (CBSelRows->isChecked()) {
-        // Every row taken is selected again (the grid forgot its selection when it was told of the change).
-        QItemSelection selection;
-        for (std::size_t row : r.selectionAfter) {
-            const QModelIndex at = form_.grid()->model()->index(int(row), 0);
-            selection.select(at, at);
-        }
-        form_.grid()->selectionModel()->select(selection,
-                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    }
+    // Every row taken is selected again (the grid forgot its selection when it was told of the change).
+    if (CBSelRows->isChecked())
+        form_.grid()->selectRecordRanges(r.selectionAfterRanges);
 }
 
 void ColumnEditPage::deleteCheckedColumns() {

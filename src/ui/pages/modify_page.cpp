@@ -133,7 +133,9 @@ namespace {
 
 // The rows of a command with "Use Selected Rows": the grid's selection, walked the consuming way.
 RowScope rowsOf(MainForm& form, const QCheckBox* useSelected) {
-    return ConsumingRows(useSelected->isChecked() ? std::optional(form.grid()->selectedRecords()) : std::nullopt);
+    return useSelected->isChecked()
+               ? RowScope::selectedRows(form.grid()->selectedRecordRanges(), RowScope::Walk::Consuming)
+               : RowScope::allRows();
 }
 
 // Runs a one-column command (its command line `line` gets the column and the
@@ -146,12 +148,12 @@ void runOneColumn(MainForm& form, const QComboBox* column, const QCheckBox* useS
     const RowScope rows = useSelected ? rowsOf(form, useSelected) : RowScope::allRows();
     line.options.insert(line.options.end(), {"--column", std::to_string(column->currentIndex() + 1)});
     if (rows.kind == RowScope::Kind::SelectedRows)
-        line.options.insert(line.options.end(), {"--rows", NumberList(rows.selected)});
+        line.options.insert(line.options.end(), {"--rows", RangesList(rows.selected.ranges())});
     const RewriteResult r = runOperation(form, caption, line, [&](OperationContext& context) {
         return op(std::size_t(column->currentIndex()), rows, context);
     });
     if (r.ran && rows.kind == RowScope::Kind::SelectedRows)
-        selectRows(form, r.selectionAfter);
+        form.grid()->selectRecordRanges(r.selectionAfterRanges);
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ void ProperPage::BtnProperClick() {
     options.columns = checked ? ColumnScope::checkedColumns(ColumnPickers::checkedMask(CBColProp))
                               : ColumnScope::allColumns();
     if (selectedRows)
-        options.rows = RowScope::selectedRows(form_.grid()->selectedRecords(), RowScope::Walk::Collecting);
+        options.rows = RowScope::selectedRows(form_.grid()->selectedRecordRanges(), RowScope::Walk::Collecting);
     const QuoteSettings quote = quoteSettings(form_.settings());
     const char* const cases[] = {"lower", "upper", "sentences", "words"};
     const std::size_t caseIndex = options.letterCase == LetterCase::Upper       ? 1
@@ -140,12 +140,12 @@ void ProperPage::BtnProperClick() {
     for (const auto& words : {ColumnsOption(options.columns), CodePageOption(displayEncoding(form_))})
         line.options.insert(line.options.end(), words.begin(), words.end());
     if (selectedRows)
-        line.options.insert(line.options.end(), {"--rows", NumberList(options.rows.selected)});
+        line.options.insert(line.options.end(), {"--rows", RangesList(options.rows.selected.ranges())});
     const RewriteResult r = runOperation(form_, "proper strings ...", line, [&](OperationContext& context) {
         return ProperStrings(form_.document(), options, displayEncoding(form_), quote, context);
     });
     if (r.ran && selectedRows)
-        selectRows(form_, r.selectionAfter);
+        form_.grid()->selectRecordRanges(r.selectionAfterRanges);
 }
 
 void ProperPage::BtnApplySetClick() {

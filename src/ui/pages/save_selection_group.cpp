@@ -30,21 +30,6 @@ QString suffixOf(const MainForm& form) {
     return suffix.startsWith('.') ? suffix.mid(1) : suffix;
 }
 
-// Selects `rows` (sorted), a run of neighbouring rows at a time.
-void selectRows(CSVListView& grid, const std::vector<std::size_t>& rows) {
-    const QAbstractItemModel* model = grid.model();
-    const int lastColumn = std::max(0, model->columnCount() - 1);
-    QItemSelection chosen;
-    for (std::size_t i = 0; i < rows.size();) {
-        std::size_t j = i;
-        while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1)
-            ++j;
-        chosen.select(model->index(int(rows[i]), 0), model->index(int(rows[j]), lastColumn));
-        i = j + 1;
-    }
-    grid.selectionModel()->select(chosen, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-}
-
 }  // namespace
 
 SaveSelectionGroup::SaveSelectionGroup(MainForm& form, ColumnPickers& pickers, QWidget* parent)
@@ -116,11 +101,12 @@ void SaveSelectionGroup::BtnSaveSelectionClick() {
     for (auto& hook : form_.addRecentFile)
         hook(path);
 
-    const std::vector<std::size_t> selectedBefore = grid.selectedRecords();
+    // The rows go as the grid keeps them, in blocks (every row, in one, without
+    // "Use Selected Rows"): no list of millions of rows after Ctrl+A.
+    const RowRanges selectedBefore = NormaliseRanges(grid.selectedRecordRanges(), doc.Records.size());
     SelectionToSave selection;
-    selection.useRows = useRows;
-    if (useRows)
-        selection.rows = selectedBefore;
+    selection.useRows = true;
+    selection.rows = useRows ? selectedBefore : RowRanges{{0, doc.Records.size()}};
     selection.useColumns = useColumns;
     selection.columns = columns;
     doc.ChosenSeparator = form_.ReadSeparator();
@@ -137,10 +123,7 @@ void SaveSelectionGroup::BtnSaveSelectionClick() {
         MessageBoxes::error(&form_, r.backupFailed ? QStringLiteral("Unable to create backup file")
                                                    : QStringLiteral("Cannot open file"));
     // The written rows lose their selection; the others keep it.
-    std::vector<std::size_t> stillSelected;
-    std::set_difference(selectedBefore.begin(), selectedBefore.end(), r.writtenRows.begin(), r.writtenRows.end(),
-                        std::back_inserter(stillSelected));
-    selectRows(grid, stillSelected);
+    grid.selectRecordRanges(SubtractRanges(selectedBefore, r.writtenRanges));
     form_.SetTimeText(QString::fromStdString(TimeText("selection saved in: ", r.elapsedMs)));
 }
 
