@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "core/new_csv.h"
 #include "core/rejoin.h"
 
@@ -40,6 +42,40 @@ TEST(RejoinRecord, SameBytesAsSplitAndJoin) {
                 }
             }
         }
+    }
+}
+
+// Records made field by field, most of them fit to be rewritten in one pass
+// (plain or wholly quoted fields with inner spaces), the rest near misses: a
+// space at a field's end, a separator inside quotes, a doubled quote, a new
+// separator, a quote that is never closed. Long enough to cross 64-byte blocks;
+// with line ends inside quotes and letters of several bytes.
+TEST(RejoinRecord, SameBytesAsSplitAndJoinOnRecordsOfWholeFields) {
+    const std::vector<std::string> plain = {"alpha", "b c", "é€", "12.5", "", "x\r\ny", "notes on lima and kilo"};
+    const std::vector<std::string> odd = {" a", "b\t", "\"a,b\"", "\"a\"\"b\"", "a;b", "\"open", "x\"\"y", "\" a \""};
+    const QuoteSettings settings[] = {{}, {false, false, true, false}};
+    std::mt19937 rng(17);
+    NewCSV split;
+    split.setSeparator(",");
+    for (int n = 0; n < 6000; ++n) {
+        std::string record;
+        const std::size_t fields = 1 + rng() % 24;
+        for (std::size_t f = 0; f < fields; ++f) {
+            if (f > 0)
+                record += ',';
+            const bool near = rng() % 40 == 0;
+            const std::string& text = near ? odd[rng() % odd.size()] : plain[rng() % plain.size()];
+            record += !near && !text.empty() && rng() % 3 == 0 ? "\"" + text + "\"" : text;
+        }
+        split.split(record);
+        for (const QuoteSettings& q : settings)
+            for (std::size_t columns : {fields, fields - 1, fields + 1}) {
+                const std::size_t keep = std::min(columns, split.fieldCount());
+                std::string got = "prefix:";
+                const std::size_t count = RejoinRecord(record, ",", ";", columns, q, got);
+                ASSERT_EQ(got, "prefix:" + JoinRecord(split.fields().first(keep), ";", q)) << "[" << record << "]";
+                ASSERT_EQ(count, std::min(split.fieldCount(), columns + 1)) << "[" << record << "]";
+            }
     }
 }
 
