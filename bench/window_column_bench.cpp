@@ -21,7 +21,6 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -29,8 +28,8 @@
 #include <vector>
 
 #include "event_loop_watch.h"
+#include "window_session.h"
 #include "ui/main_form.h"
-#include "ui/message_boxes.h"
 #include "ui/pages/column_edit_page.h"
 #include "ui/pages/column_pages.h"
 
@@ -55,30 +54,14 @@ int main(int argc, char** argv) {
     }
     const QString file = QString::fromLocal8Bit(argv[1]);
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir settings;
-    qputenv("XDG_CONFIG_HOME", settings.filePath("config").toLocal8Bit());
-    qputenv("XDG_DATA_HOME", settings.filePath("data").toLocal8Bit());
-    qputenv("XDG_STATE_HOME", settings.filePath("state").toLocal8Bit());
-    QApplication app(argc, argv);
-    rivel::ui::ScopedMessageBoxAnswers boxes;  // any question is answered, a failed load needs no click
-
-    rivel::ui::MainFormOptions options;
-    options.programFolder = settings.path().toStdString();
-    rivel::ui::MainForm form(options);
-    form.resize(1280, 900);
-    form.show();
-    QApplication::processEvents();
-    form.LoadFile(file, true);
-    if (!boxes.shown.empty()) {
-        std::fprintf(stderr, "%s\n", boxes.shown.front().text.toLocal8Bit().constData());
+    bench::WindowSession session(argc, argv);
+    if (!session.open(file))
         return 1;
-    }
+    rivel::ui::MainForm& form = session.form();
     rivel::ui::ColumnEditPage* page = rivel::ui::columnPagesOf(form)->columnEdit;
 
     const auto copyAndSyncMs = [&] {
-        const QString copy = settings.filePath("copy.csv");
+        const QString copy = session.path("copy.csv");
         QElapsedTimer t;
         t.start();
         QProcess::execute("cp", {file, copy});

@@ -16,15 +16,14 @@
 // Nothing is saved: the file is only read.
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
 #include "event_loop_watch.h"
+#include "window_session.h"
 #include "ui/csv_list_view.h"
 #include "ui/main_form.h"
-#include "ui/message_boxes.h"
 #include "ui/pages/row_pages.h"
 #include "ui/sort_commands.h"
 
@@ -35,26 +34,10 @@ int main(int argc, char** argv) {
     }
     const int column = argc > 2 ? std::atoi(argv[2]) - 1 : 2;
     const int stopAfterMs = argc > 3 ? std::atoi(argv[3]) : 1000;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir settings;
-    qputenv("XDG_CONFIG_HOME", settings.filePath("config").toLocal8Bit());
-    qputenv("XDG_DATA_HOME", settings.filePath("data").toLocal8Bit());
-    qputenv("XDG_STATE_HOME", settings.filePath("state").toLocal8Bit());
-    QApplication app(argc, argv);
-    rivel::ui::ScopedMessageBoxAnswers boxes;  // "Stopped by user" and a failed load need no click
-
-    rivel::ui::MainFormOptions options;
-    options.programFolder = settings.path().toStdString();
-    rivel::ui::MainForm form(options);
-    form.resize(1280, 900);
-    form.show();
-    QApplication::processEvents();
-    form.LoadFile(QString::fromLocal8Bit(argv[1]), true);
-    if (!boxes.shown.empty()) {
-        std::fprintf(stderr, "%s\n", boxes.shown.front().text.toLocal8Bit().constData());
+    bench::WindowSession session(argc, argv);
+    if (!session.open(QString::fromLocal8Bit(argv[1])))
         return 1;
-    }
+    rivel::ui::MainForm& form = session.form();
     rivel::ui::CSVListView* grid = form.grid();
     rivel::ui::SortCommands* sorts = rivel::ui::rowPagesOf(form)->sorts;
     form.settings().sKol = true;  // a header click sorts
