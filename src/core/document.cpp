@@ -85,6 +85,14 @@ void CsvDocument::TakeUndoCopy() {
     observer_->undoAvailabilityChanged(true);
 }
 
+void CsvDocument::TakeUndoCopyReplacing(RecordList records) {
+    UndoCopy = std::move(Records);
+    Records = std::move(records);
+    UndoArmed = true;
+    ++UndoGeneration;
+    observer_->undoAvailabilityChanged(true);
+}
+
 void CsvDocument::DiscardUndoCopy() {
     UndoCopy = RecordList();
     UndoArmed = false;

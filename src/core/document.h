@@ -127,6 +127,8 @@ public:
     bool HoldHeadLines();
 
     void TakeUndoCopy();
+    // The records become the undo copy and `records` takes their place: no view is copied.
+    void TakeUndoCopyReplacing(RecordList records);
     // False when there is nothing to undo ("Nothing to Undo"); the document is then unchanged.
     bool Undo();
     void DiscardUndoCopy();

@@ -79,14 +79,13 @@ std::optional<FieldBounds> LocateField(std::string_view line, std::string_view s
         return FieldBounds{0, n, std::memchr(s, '"', n) != nullptr};
     }
     const char sep = separator[0];
+    TwoByteScanner next(s, n, '"', sep);
     std::size_t start = 0, field = 0, i = 0;
     bool inQuotes = false, quoted = false;
     for (;;) {
-        const std::size_t j = inQuotes ? [&] {
-            const void* q = std::memchr(s + i, '"', n - i);
-            return q ? std::size_t(static_cast<const char*>(q) - s) : n;
-        }()
-                                       : FindAnyOf(s, i, n, '"', sep, sep);
+        std::size_t j = next.find(i);
+        while (inQuotes && j < n && s[j] != '"')  // separators inside quotes are text
+            j = next.find(j + 1);
         if (j == n || s[j] != '"') {  // the end of a field: a separator outside quotes or the line's end
             if (field == k)
                 return FieldBounds{start, j, quoted};

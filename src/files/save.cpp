@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 #include "core/line_scan.h"
@@ -14,9 +15,9 @@ namespace rivel {
 
 namespace {
 
-// Cuts records that hold line breaks at them (CR LF, lone CR, lone LF), so
-// that each written line is one line of the file.
-void splitEmbeddedBreaks(RecordList& records) {
+// The records cut at the line breaks they hold (CR LF, lone CR, lone LF), so
+// that each written line is one line of the file; none when no record holds one.
+std::optional<RecordList> cutAtEmbeddedBreaks(const RecordList& records) {
     bool any = false;
     for (std::string_view r : records)
         if (r.find_first_of("\r\n") != std::string_view::npos) {
@@ -24,7 +25,7 @@ void splitEmbeddedBreaks(RecordList& records) {
             break;
         }
     if (!any)
-        return;
+        return std::nullopt;
     RecordList split;
     split.appendShared(records, 0, 0);  // share the buffers the old views point into
     for (std::string_view r : records) {
@@ -37,7 +38,7 @@ void splitEmbeddedBreaks(RecordList& records) {
         for (auto piece : pieces)
             split.pushView(piece);
     }
-    records = std::move(split);
+    return split;
 }
 
 // The conversion of one record: its fields up to the grid's columns joined
@@ -104,17 +105,16 @@ SaveResult SaveDocument(CsvDocument& doc, const std::string& path, const SaveOpt
     }
 
     doc.ChosenSeparator = doc.observer().separatorGroupValue(doc.ChosenSeparator);
-    RecordList records = doc.Records;
     if (converts(doc)) {
         // Converted records are built aside: a "no" to the question below leaves
         // the document as it was.
         result.converted = true;
         RecordList converted;
-        converted.reserve(records.size());
+        converted.reserve(doc.Records.size());
         RecordWork work;
-        work.total = records.size();
+        work.total = doc.Records.size();
         work.stoppable = false;
-        work.input = [&](std::size_t k) { return records[k]; };
+        work.input = [&](std::size_t k) { return doc.Records[k]; };
         work.produce = [&](std::size_t, std::string_view line, std::string& out) {
             return int(convertRecord(doc, options.quote, line, out));
         };
@@ -130,19 +130,20 @@ SaveResult SaveDocument(CsvDocument& doc, const std::string& path, const SaveOpt
             result.outcome = SaveOutcome::Declined;
             return finish();
         }
-        records = std::move(converted);
-        doc.Records = records;
+        doc.Records = std::move(converted);
         doc.Separator = doc.ChosenSeparator;
     }
-    if (options.lineEnd == LineEnd::Mac || options.lineEnd == LineEnd::Dos) {
-        splitEmbeddedBreaks(records);
-        if (records.size() != doc.Records.size()) {
-            doc.Records = records;
-            doc.observer().rowCountChanged();
-        }
+    // The lines written: the records, or (with CR line ends) the records cut at their line breaks.
+    std::optional<RecordList> cut;
+    if (options.lineEnd == LineEnd::Mac || options.lineEnd == LineEnd::Dos)
+        cut = cutAtEmbeddedBreaks(doc.Records);
+    if (cut && cut->size() != doc.Records.size()) {
+        doc.Records = *cut;
+        doc.observer().rowCountChanged();
     }
+    const RecordList& lines = cut ? *cut : doc.Records;
 
-    const WriteResult written = WriteLines(path, doc.HeadLinesHeld ? &doc.HeadLines : nullptr, records, write);
+    const WriteResult written = WriteLines(path, doc.HeadLinesHeld ? &doc.HeadLines : nullptr, lines, write);
     result.backupName = written.backupName;
     result.error = written.error;
     if (written.refusal != WriteRefusal::None) {  // the file changed between the check and the lock

@@ -400,7 +400,8 @@ RewriteResult RebuildAside(CsvDocument& doc, const FieldMap& map, const QuoteSet
     const auto started = std::chrono::steady_clock::now();
     RewriteResult r;
     r.ran = true;
-    doc.TakeUndoCopy();
+    // The undo copy is taken at the end, where the old records themselves become
+    // it (no copy of their views) when the new list replaces them.
     FieldRewriter rewriter(doc, quote, RecordSpan::OwnFields, map, Misfit::FieldLevelReported, nullptr, context);
 
     RecordList fresh;
@@ -421,11 +422,13 @@ RewriteResult RebuildAside(CsvDocument& doc, const FieldMap& map, const QuoteSet
     };
     r.stopped = RunRecords(work, context).stopped;
     r.failed = rewriter.misfits();
+    if (work.source || r.stopped)
+        doc.TakeUndoCopy();
+    else
+        doc.TakeUndoCopyReplacing(std::move(fresh));
     if (r.stopped) {
         r.stopText = kStoppedAside;  // the new lines are dropped
     } else {
-        if (!work.source)
-            doc.Records = std::move(fresh);
         FinishColumnChange(doc);
         r.columnsChanged = true;
     }

@@ -172,6 +172,21 @@ TEST(Document, UndoCopySharesBytesAndSurvivesRewrites) {
     EXPECT_EQ(doc.Records[1], "rewritten 99999");
 }
 
+TEST(Document, UndoCopyTakenByReplacingTheRecords) {
+    Recorder window;
+    CsvDocument doc;
+    doc.setObserver(&window);
+    doc.Records = lines({"a,b", "c,d"});
+    const char* const bytes = doc.Records[0].data();
+    doc.TakeUndoCopyReplacing(lines({"b,a"}));
+    EXPECT_EQ(doc.Records.toTexts(), (Texts{"b,a"}));
+    EXPECT_EQ(doc.UndoCopy[0].data(), bytes);  // the old list itself, no copy
+    EXPECT_TRUE(doc.UndoArmed);
+    EXPECT_EQ(window.events.back(), "undo on");
+    EXPECT_TRUE(doc.Undo());
+    EXPECT_EQ(doc.Records.toTexts(), (Texts{"a,b", "c,d"}));
+}
+
 TEST(RecordList, EditsKeepOtherViewsValid) {
     RecordList list = lines({"a", "b", "c"});
     list.insert(1, "x");
