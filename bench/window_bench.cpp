@@ -2,7 +2,9 @@
 // the first screen of rows takes to appear, and how long one screen takes to
 // paint after jumping to the middle and to the last row, how long Ctrl+A with
 // its count label takes, and "Size Columns" over all rows (with its measuring
-// alone next to the plain record-by-record loop).
+// alone next to the plain record-by-record loop), and Copy, Move to Bottom and
+// Delete after Ctrl+A (the delete step by step, and on its own as a row list
+// against a range).
 //
 //   window_bench FILE     prints first_paint_ms=.. middle_paint_ms=.. last_paint_ms=..
 //
@@ -15,13 +17,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "files/load.h"
+#include "operations/record_edit.h"
 #include "ui/column_sizing.h"
 #include "ui/csv_list_view.h"
 #include "ui/main_form.h"
 #include "ui/message_boxes.h"
+#include "ui/record_commands.h"
 
 namespace {
 
@@ -156,10 +161,62 @@ int main(int argc, char** argv) {
     const double moveAllMs = afterSelectAll(form.ActMoveToBottom);
     // Deleting every row closes the file and asks "Save changes?": the answer must be No,
     // or the emptied document would be written over the file being measured.
-    boxes.answers = {QMessageBox::Ok, QMessageBox::No};
-    const double deleteAllMs = afterSelectAll(form.ActDeleteRecords);
+    // The delete's steps are timed from its phases and boxes: taking the
+    // selection and the undo copy, the gathering, the removal, and closing the
+    // emptied file.
+    QElapsedTimer deleteClock;
+    std::vector<std::pair<std::string, double>> deleteSteps;
+    const auto step = [&](std::string name) { deleteSteps.emplace_back(std::move(name), double(deleteClock.nsecsElapsed()) / 1e6); };
+    form.recordCommands()->phaseHook = [&](rivel::RecordEditPhase p) {
+        step(p == rivel::RecordEditPhase::Gathering ? "gathering" : p == rivel::RecordEditPhase::Deleting ? "deleting" : "phase");
+    };
+    const rivel::ui::MessageBoxes::Hook answered = rivel::ui::MessageBoxes::hook();
+    rivel::ui::MessageBoxes::setHook([&](const rivel::ui::MessageBoxes::Shown& box) {
+        const bool save = box.text.startsWith("Save changes");
+        step(save ? "save_question" : box.buttons.testFlag(QMessageBox::Yes) ? "sure_to_delete" : "all_deleted_box");
+        if (qEnvironmentVariableIsSet("RIVEL_BENCH_VERBOSE"))
+            std::fprintf(stderr, "box: %s\n", qPrintable(box.text));
+        return save ? QMessageBox::No : box.buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+    });
+    grid->selectAll();
+    deleteClock.start();
+    form.ActDeleteRecords->trigger();
+    QApplication::processEvents();
+    step("end");
+    rivel::ui::MessageBoxes::setHook(answered);
+    const double deleteAllMs = deleteSteps.back().second;
     std::printf("copy_all_ms=%.1f\nmove_all_to_bottom_ms=%.1f\ndelete_all_ms=%.1f\n", copyAllMs, moveAllMs,
                 deleteAllMs);
+    double before = 0;
+    for (const auto& [name, at] : deleteSteps) {
+        std::printf("  delete_until_%s_ms=%.1f\n", name.c_str(), at - before);
+        before = at;
+    }
+
+    // Deleting every record on its own, as the row list the window once built
+    // (one entry per row) and as the one range it takes now, in rounds
+    // interleaved on freshly loaded copies of the file.
+    std::vector<double> listMs, rangeMs;
+    for (int round = 0; round < 3; ++round) {
+        for (const bool asRange : {false, true}) {
+            rivel::CsvDocument doc;
+            rivel::LoadFile(doc, argv[1], true);
+            rivel::SilentContext context;
+            QElapsedTimer t;
+            t.start();
+            if (asRange) {
+                rivel::DeleteRecordRanges(doc, {{0, doc.Records.size()}}, context);
+            } else {
+                std::vector<std::size_t> every(doc.Records.size());
+                for (std::size_t i = 0; i < every.size(); ++i)
+                    every[i] = i;
+                rivel::DeleteRecords(doc, std::move(every), context);
+            }
+            (asRange ? rangeMs : listMs).push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+    }
+    std::printf("rounds_delete_every_record_as_list_ms=%.1f\nrounds_delete_every_record_as_range_ms=%.1f\n",
+                median(listMs), median(rangeMs));
 
     std::printf("rows=%d\nengine_load_ms=%.1f\nwindow_load_ms=%.1f\nfirst_screen_paint_ms=%.2f\n", rows, engineMs,
                 loadMs, firstPaint);
