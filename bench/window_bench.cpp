@@ -11,7 +11,12 @@
 // The settings go to a temporary folder, so the user's own are never read or written.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QItemSelection>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -25,7 +30,10 @@
 #include "ui/column_sizing.h"
 #include "ui/csv_list_view.h"
 #include "ui/main_form.h"
+#include "ui/action_recorder.h"
 #include "ui/message_boxes.h"
+#include "ui/pages/column_edit_page.h"
+#include "ui/pages/column_pages.h"
 #include "ui/record_commands.h"
 
 namespace {
@@ -159,6 +167,56 @@ int main(int argc, char** argv) {
     };
     const double copyAllMs = afterSelectAll(form.ActCopyRecords);
     const double moveAllMs = afterSelectAll(form.ActMoveToBottom);
+    // "Use Selected Rows" after Ctrl+A: Edit Column through its page on the
+    // selected rows (taken as one block) against the same on every row; then
+    // the steps the row-list form took on top of that: the list of every row,
+    // its --rows text for the action log, and selecting the rows again one
+    // entry per row.
+    rivel::ui::ColumnEditPage* edit = rivel::ui::columnPagesOf(form)->columnEdit;
+    edit->CBColEdit->setCurrentIndex(1);
+    edit->EditCol->setText("v");
+    const auto editColumn = [&](bool selectedRows) {
+        grid->selectAll();
+        edit->CBSelRows->setChecked(selectedRows);
+        QElapsedTimer t;
+        t.start();
+        edit->BtnEditCol->click();
+        QApplication::processEvents();
+        return double(t.nsecsElapsed()) / 1e6;
+    };
+    const double editAllMs = editColumn(false);
+    const double editSelectedMs = editColumn(true);
+    QElapsedTimer oldSteps;
+    oldSteps.start();
+    const std::vector<std::size_t> every = grid->selectedRecords();
+    const double everyListMs = double(oldSteps.nsecsElapsed()) / 1e6;
+    oldSteps.restart();
+    const std::string rowsText = rivel::ui::NumberList(every);
+    const double rowsTextMs = double(oldSteps.nsecsElapsed()) / 1e6;
+    std::printf("edit_column_every_row_ms=%.1f\nedit_column_selected_rows_after_ctrl_a_ms=%.1f\n"
+                "  row_list_form_extra_steps: list_ms=%.1f rows_text_ms=%.1f (%zu bytes)\n",
+                editAllMs, editSelectedMs, everyListMs, rowsTextMs, rowsText.size());
+    // Selecting rows again one entry per row grows with the square of the rows
+    // (the selection model merges every entry with the others): timed on the
+    // first few thousand rows only, against one block of the same rows.
+    for (const int count : {2500, 5000, 10000}) {
+        grid->clearSelection();
+        oldSteps.restart();
+        grid->selectRecordRanges({{0, std::size_t(std::min(count, rows))}});
+        const double blockMs = double(oldSteps.nsecsElapsed()) / 1e6;
+        grid->clearSelection();
+        oldSteps.restart();
+        QItemSelection perRow;
+        for (int row = 0; row < std::min(count, rows); ++row) {
+            const QModelIndex at = grid->model()->index(row, 0);
+            perRow.select(at, at);
+        }
+        grid->selectionModel()->select(perRow, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        const double perRowMs = double(oldSteps.nsecsElapsed()) / 1e6;
+        std::printf("  reselect_%d_rows: one_entry_per_row_ms=%.1f one_block_ms=%.2f\n", count, perRowMs, blockMs);
+    }
+    grid->clearSelection();
+
     // Deleting every row closes the file and asks "Save changes?": the answer must be No,
     // or the emptied document would be written over the file being measured.
     // The delete's steps are timed from its phases and boxes: taking the
