@@ -362,12 +362,33 @@ std::uint64_t flipCase(std::uint64_t word, char first, char last) {
     return word ^ (((atLeastFirst & ~aboveLast) & 0x8080808080808080ull) >> 2);
 }
 
+// Flips the case of the ASCII letters first..last in data[0, n), eight bytes at
+// a time, up to the first byte that is not ASCII; returns that byte's offset (n
+// when there is none).
+std::size_t flipAsciiRun(char* data, std::size_t n, char first, char last) {
+    std::size_t k = 0;
+    for (std::uint64_t word; k + 8 <= n; k += 8) {
+        std::memcpy(&word, data + k, 8);
+        if (!allAscii(word))
+            break;
+        word = flipCase(word, first, last);
+        std::memcpy(data + k, &word, 8);
+    }
+    for (; k < n && static_cast<unsigned char>(data[k]) < 0x80; ++k)
+        if (data[k] >= first && data[k] <= last)
+            data[k] = static_cast<char>(data[k] ^ 0x20);
+    return k;
+}
+
 }  // namespace
 
+bool MapAsciiLetterCase(char* text, std::size_t n, bool upper) {
+    return upper ? flipAsciiRun(text, n, 'a', 'z') == n : flipAsciiRun(text, n, 'A', 'Z') == n;
+}
+
 template <class F>
-std::string Encoding::mapChars(std::string_view text, char first, char last, F f) const {
-    std::string out;
-    out.reserve(text.size());
+void Encoding::mapChars(std::string_view text, char first, char last, F f, std::string& out) const {
+    out.reserve(out.size() + text.size());
     while (!text.empty()) {
         // A run of ASCII is appended whole and mapped in place, eight bytes at a time.
         std::size_t ascii = 0;
@@ -381,15 +402,7 @@ std::string Encoding::mapChars(std::string_view text, char first, char last, F f
         if (ascii > 0) {
             const std::size_t start = out.size();
             out.append(text.substr(0, ascii));
-            std::size_t k = start;
-            for (std::uint64_t word; k + 8 <= out.size(); k += 8) {
-                std::memcpy(&word, out.data() + k, 8);
-                word = flipCase(word, first, last);
-                std::memcpy(out.data() + k, &word, 8);
-            }
-            for (; k < out.size(); ++k)
-                if (out[k] >= first && out[k] <= last)
-                    out[k] = static_cast<char>(out[k] ^ 0x20);
+            flipAsciiRun(out.data() + start, ascii, first, last);
             text.remove_prefix(ascii);
             continue;
         }
@@ -401,27 +414,40 @@ std::string Encoding::mapChars(std::string_view text, char first, char last, F f
             appendUtf8(f(cp), out);
         text.remove_prefix(len);
     }
-    return out;
+}
+
+void Encoding::appendUpper(std::string_view text, std::string& out) const {
+    if (table_) {
+        const std::size_t start = out.size();
+        out.append(text);
+        for (std::size_t k = start; k < out.size(); ++k)
+            out[k] = static_cast<char>(table_->upper[static_cast<unsigned char>(out[k])]);
+        return;
+    }
+    mapChars(text, 'a', 'z', unicodeUpper, out);
+}
+
+void Encoding::appendLower(std::string_view text, std::string& out) const {
+    if (table_) {
+        const std::size_t start = out.size();
+        out.append(text);
+        for (std::size_t k = start; k < out.size(); ++k)
+            out[k] = static_cast<char>(table_->lower[static_cast<unsigned char>(out[k])]);
+        return;
+    }
+    mapChars(text, 'A', 'Z', unicodeLower, out);
 }
 
 std::string Encoding::toUpper(std::string_view text) const {
-    if (table_) {
-        std::string out(text);
-        for (char& c : out)
-            c = static_cast<char>(table_->upper[static_cast<unsigned char>(c)]);
-        return out;
-    }
-    return mapChars(text, 'a', 'z', unicodeUpper);
+    std::string out;
+    appendUpper(text, out);
+    return out;
 }
 
 std::string Encoding::toLower(std::string_view text) const {
-    if (table_) {
-        std::string out(text);
-        for (char& c : out)
-            c = static_cast<char>(table_->lower[static_cast<unsigned char>(c)]);
-        return out;
-    }
-    return mapChars(text, 'A', 'Z', unicodeLower);
+    std::string out;
+    appendLower(text, out);
+    return out;
 }
 
 int CodePageForCharset(int charset) {

@@ -61,17 +61,25 @@ public:
     char32_t lower(char32_t c) const;
     std::string toUpper(std::string_view text) const;
     std::string toLower(std::string_view text) const;
+    // toUpper and toLower appending to `out`.
+    void appendUpper(std::string_view text, std::string& out) const;
+    void appendLower(std::string_view text, std::string& out) const;
 
     friend bool operator==(const Encoding& a, const Encoding& b) { return a.table_ == b.table_; }
 
 private:
     explicit Encoding(const CodePageTable* table) : table_(table) {}
-    // Maps every character with f; the ASCII letters first..last change case.
+    // Appends every character mapped with f; the ASCII letters first..last change case.
     template <class F>
-    std::string mapChars(std::string_view text, char first, char last, F f) const;
+    void mapChars(std::string_view text, char first, char last, F f, std::string& out) const;
 
     const CodePageTable* table_ = nullptr;  // null for UTF-8; tables live for the whole run
 };
+
+// Upper (or lower) case of the ASCII letters of text[0, n), changed in place as
+// UTF-8 maps them. False when the text holds a byte that is not ASCII: the bytes
+// before it may have changed already.
+bool MapAsciiLetterCase(char* text, std::size_t n, bool upper);
 
 // The code page of a font character set; 0 when it has none (DEFAULT_CHARSET 1 and unknown sets).
 int CodePageForCharset(int charset);

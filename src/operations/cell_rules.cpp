@@ -52,6 +52,16 @@ std::string_view TrimSpaces(std::string_view field, TrimSide side) {
     return field;
 }
 
+void AppendProperText(std::string_view field, LetterCase letterCase, std::string_view delimiters,
+                      const Encoding& encoding, std::string& out) {
+    if (letterCase == LetterCase::Lower)
+        encoding.appendLower(field, out);
+    else if (letterCase == LetterCase::Upper)
+        encoding.appendUpper(field, out);
+    else
+        out.append(ProperText(field, letterCase, delimiters, encoding));
+}
+
 std::string ProperText(std::string_view field, LetterCase letterCase, std::string_view delimiters,
                        const Encoding& encoding) {
     switch (letterCase) {

@@ -32,6 +32,9 @@ enum class LetterCase { Lower, Upper, Sentences, Words };
 // that follows one of `delimiters` in upper case (Words).
 std::string ProperText(std::string_view field, LetterCase letterCase, std::string_view delimiters,
                        const Encoding& encoding);
+// ProperText appended to `out`.
+void AppendProperText(std::string_view field, LetterCase letterCase, std::string_view delimiters,
+                      const Encoding& encoding, std::string& out);
 
 enum class CutEnd { First, Last };
 // The field without its first (or last) n characters; empty when n reaches its length.

@@ -1,8 +1,11 @@
 #include "operations/cell_transforms.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "core/byte_scan.h"
 #include "core/new_csv.h"
+#include "core/rejoin.h"
 #include "core/text_utils.h"
 
 namespace rivel {
@@ -49,6 +52,26 @@ RewriteResult RewriteLines(CsvDocument& doc, bool changesColumns, const LineRule
     in.clearsErrorList = false;
     in.changesColumns = changesColumns;
     return RewriteInPlace(doc, in, rule, context);
+}
+
+// The bytes of `out` from `start` on are a field's text: they become its
+// written form, as QuoteField writes it. The common case stays in place.
+void QuoteAppendedField(std::string& out, std::size_t start, std::string_view separator, const QuoteSettings& quote) {
+    const std::string_view field(out.data() + start, out.size() - start);
+    if (!quote.dq && separator.size() == 1 && FindAnyOf(field.data(), 0, field.size(), separator[0], '"', '"') == field.size()) {
+        if (!quote.trim)
+            return;
+        const std::string_view kept = trimControls(field);
+        if (kept.size() != field.size()) {
+            std::memmove(out.data() + start, kept.data(), kept.size());
+            out.resize(start + kept.size());
+        }
+        return;
+    }
+    thread_local std::string text;
+    text.assign(field);
+    out.resize(start);
+    QuoteField(text, separator, quote, out);
 }
 
 }  // namespace
@@ -125,14 +148,44 @@ RewriteResult ProperStrings(CsvDocument& doc, const ProperOptions& options, cons
     in.rows = options.rows;
     in.rows.walk = RowScope::Walk::Collecting;
     in.clearsErrorList = false;
-    return RewriteFieldsInPlace(doc, in, quote, RecordSpan::OwnFields, {}, Misfit::RecordLevel,
-                                [&, grid, everyField](RecordFields& f) {
-                                    for (std::size_t p = 0; p < f.count(); ++p)
-                                        if (options.columns.selected(p, grid, everyField))
-                                            f.replace(p) = ProperText(f[p], options.letterCase, options.delimiters,
-                                                                      encoding);
-                                },
-                                context);
+    // Every field of the record is written, none can be missing: each one goes
+    // straight into the new line, mapped where selected, then put in its written form.
+    const std::string separator = doc.Separator;
+    // Upper or lower case over every field of an ASCII record is the written
+    // record with its letters mapped: quoting looks at the separator, the quote,
+    // bytes of code 32 or less and leading digits, and a letter is none of them
+    // (so the separator must hold no letter) and stays a letter.
+    const bool upper = options.letterCase == LetterCase::Upper;
+    const bool wholeRecord = everyField && (upper || options.letterCase == LetterCase::Lower) &&
+                             encoding == Encoding::utf8() &&
+                             std::none_of(separator.begin(), separator.end(), [](char c) {
+                                 return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+                             });
+    return RewriteInPlace(doc, in, [&, grid, everyField, upper, wholeRecord](std::size_t, std::string_view line,
+                                                                             std::string& out) {
+        if (wholeRecord) {
+            RejoinRecord(line, separator, separator, std::size_t(-1), quote, out);
+            if (MapAsciiLetterCase(out.data(), out.size(), upper))
+                return true;
+            out.clear();
+        }
+        thread_local NewCSV split;
+        split.setSeparator(separator);
+        split.splitInPlace(line);
+        const std::span<const std::string_view> fields = split.fields();
+        for (std::size_t p = 0; p < fields.size(); ++p) {
+            if (p > 0)
+                out.append(separator);
+            if (!options.columns.selected(p, grid, everyField)) {
+                QuoteField(fields[p], separator, quote, out);
+                continue;
+            }
+            const std::size_t start = out.size();
+            AppendProperText(fields[p], options.letterCase, options.delimiters, encoding, out);
+            QuoteAppendedField(out, start, separator, quote);
+        }
+        return true;
+    }, context);
 }
 
 RewriteResult DeleteCharacters(CsvDocument& doc, const ColumnScope& columns, CutEnd end, std::size_t count,

@@ -102,6 +102,14 @@ TEST(Encoding, LetterCaseOfEveryAsciiByte) {
         upper.replace(shift + 0x80, 2, "\xC3\x84");
         EXPECT_EQ(utf8.toUpper(text), upper) << shift;
         EXPECT_EQ(utf8.toLower(text), lower) << shift;
+        // In place over the ASCII part; the first byte that is not ASCII stops it.
+        for (const bool toUpper : {true, false}) {
+            std::string inPlace = text.substr(0, shift + 0x80);
+            EXPECT_TRUE(MapAsciiLetterCase(inPlace.data(), inPlace.size(), toUpper)) << shift;
+            EXPECT_EQ(inPlace, (toUpper ? upper : lower).substr(0, shift + 0x80)) << shift;
+            std::string mixed = text;
+            EXPECT_FALSE(MapAsciiLetterCase(mixed.data(), mixed.size(), toUpper)) << shift;
+        }
     }
 }
 
