@@ -22,10 +22,8 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 #include "ui/csv_list_view.h"
@@ -33,36 +31,10 @@
 #include "ui/message_boxes.h"
 #include "ui/record_editor.h"
 #include "ui/record_field_list.h"
+#include "event_loop_watch.h"
+#include "window_session.h"
 
 namespace {
-
-// Beats every 2 ms while the event loop runs; take() gives the longest pause
-// since the last take(), the one still running included.
-struct Heartbeat {
-    QElapsedTimer beat;
-    QTimer timer;
-    double maxGap = 0;
-    std::function<void(double)> onLongGap;
-
-    void start() {
-        timer.setInterval(2);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            const double gap = double(beat.nsecsElapsed()) / 1e6;
-            if (gap > 50 && onLongGap)
-                onLongGap(gap);
-            maxGap = std::max(maxGap, gap);
-            beat.restart();
-        });
-        beat.start();
-        timer.start();
-    }
-    double take() {
-        const double gap = std::max(maxGap, double(beat.nsecsElapsed()) / 1e6);
-        maxGap = 0;
-        beat.restart();
-        return gap;
-    }
-};
 
 void runFor(int ms) {
     QElapsedTimer timer;
@@ -92,35 +64,25 @@ int main(int argc, char** argv) {
     int watchMs = 3000;
     if (argc > 3 && QByteArray(argv[2]) == "--watch")
         watchMs = std::atoi(argv[3]);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir settings;
-    qputenv("XDG_CONFIG_HOME", settings.filePath("config").toLocal8Bit());
-    qputenv("XDG_DATA_HOME", settings.filePath("data").toLocal8Bit());
-    QApplication app(argc, argv);
-    rivel::ui::ScopedMessageBoxAnswers boxes;
+    bench::WindowSession session(argc, argv);
+    rivel::ui::MainForm& form = session.form();
+    rivel::ui::ScopedMessageBoxAnswers& boxes = session.boxes;
 
-    rivel::ui::MainFormOptions options;
-    options.programFolder = settings.path().toStdString();
-    rivel::ui::MainForm form(options);
-    form.resize(1100, 720);
-    form.show();
-    QApplication::processEvents();
-
-    // The event loop's heartbeat: the longest pause between two beats is how
-    // long a key or a click would have waited.
-    Heartbeat heart;
-    if (qEnvironmentVariableIsSet("RIVEL_BENCH_VERBOSE"))
-        heart.onLongGap = [&](double gap) {
-            std::fprintf(stderr, "gap %.1f ms at page %d (peak %.1f MB)\n", gap, form.taskPages()->currentIndex(),
-                         memoryMb("VmHWM:"));
-        };
+    // The longest time the event loop did not run is how long a key or a click
+    // would have waited; take() gives it for the step just done.
+    bench::EventLoopWatch loop(form);
+    const auto take = [&] {
+        loop.stop();
+        const double gap = loop.maxGapMs;
+        loop.start();
+        return gap;
+    };
     std::vector<std::pair<const char*, double>> gaps;
 
     // Opening, up to the first painted screen.
     QElapsedTimer timer;
     timer.start();
-    heart.start();
+    loop.start();
     form.OpenFile(QString::fromLocal8Bit(argv[1]));
     form.grid()->viewport()->repaint();
     const double firstPaint = double(timer.nsecsElapsed()) / 1e6;
@@ -130,7 +92,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     runFor(100);
-    gaps.emplace_back("open_gap_ms", heart.take());
+    gaps.emplace_back("open_gap_ms", take());
     const bool verbose = qEnvironmentVariableIsSet("RIVEL_BENCH_VERBOSE");
     const auto step = [&](const char* name) {
         if (verbose)
@@ -159,7 +121,7 @@ int main(int argc, char** argv) {
         }
     }
     pages->setCurrentIndex(0);
-    gaps.emplace_back("pages_gap_ms", heart.take());
+    gaps.emplace_back("pages_gap_ms", take());
 
     step("scroll");
     // Scrolling the grid to the far end and back, across and down.
@@ -172,21 +134,21 @@ int main(int argc, char** argv) {
         bar->setValue(0);
         runFor(15);
     }
-    gaps.emplace_back("scroll_gap_ms", heart.take());
+    gaps.emplace_back("scroll_gap_ms", take());
 
     step("select all");
     // Ctrl+A as a key press reaching the grid, and the count label after it.
     QApplication::postEvent(grid, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier));
     QApplication::postEvent(grid, new QKeyEvent(QEvent::KeyRelease, Qt::Key_A, Qt::ControlModifier));
     runFor(300);
-    gaps.emplace_back("select_all_gap_ms", heart.take());
+    gaps.emplace_back("select_all_gap_ms", take());
 
     step("record editor");
     // The record editor on the second row: it opens with its own event loop;
     // once it answers, its fields are scrolled to the end and it is cancelled.
     grid->selectOnlyRow(std::min(1, grid->model()->rowCount() - 1));
     runFor(50);
-    heart.take();
+    take();
     double editorOpenMs = -1;
     bool editorDone = false;
     QElapsedTimer editorTimer;
@@ -215,7 +177,7 @@ int main(int argc, char** argv) {
     });
     while (!editorDone)
         runFor(10);
-    gaps.emplace_back("editor_gap_ms", heart.take());
+    gaps.emplace_back("editor_gap_ms", take());
 
     double maxGap = 0;
     for (const auto& [name, gap] : gaps)
