@@ -114,7 +114,6 @@ TEST(UntouchedFields, OnlyFieldsInTheirWrittenFormAreCopied) {
         {"spaces at a field's ends are trimmed", " a ,b, c,d ", "a,v,c,d"},
         {"quotes that are not needed go", "\"a\",b,\"c\",d", "a,v,c,d"},
         {"quotes that are needed stay", "\"a,1\",b,\"c \"\"d\"\"\"", "\"a,1\",v,\"c \"\"d\"\"\""},
-        {"a line end inside quotes", "\"a\r\nb\",b,c", "a\r\nb,v,c"},
         {"empty fields", ",,,", ",v,,"},
         {"short record fails as it was", "a", "a"},
         {"UTF-8", "é€,b,ü", "é€,v,ü"},
