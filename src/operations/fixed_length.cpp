@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 
 #include "core/new_csv.h"
 #include "core/record_chunks.h"
@@ -92,15 +93,35 @@ bool WalkGridFields(const CsvDocument& doc, std::string_view line, Fn&& fn) {
     return seen >= doc.ColumnCount;
 }
 
+// A source whose records are only read: the writers keep their output.
+class ReadOnlySource : public RecordSource {
+public:
+    explicit ReadOnlySource(RecordSource& records) : records_(records) {}
+    bool nextChunk(std::size_t slot, std::vector<std::string_view>& lines) override {
+        return records_.nextChunk(slot, lines);
+    }
+    std::string_view lineEnd() const override { return {}; }
+    void write(std::string_view) override {}
+
+private:
+    RecordSource& records_;
+};
+
+// The records of `work`: those of the document, or those of `source`.
+void TakeRecords(RecordWork& work, const CsvDocument& doc, ReadOnlySource* source) {
+    work.source = source;
+    work.total = source ? 0 : doc.Records.size();
+    work.input = [&doc](std::size_t k) { return doc.Records[k]; };
+}
+
 // Measures every grid column but the last over the records that are written,
 // on every core; true when stopped.
-bool MeasureLongest(const CsvDocument& doc, const Encoding& encoding, OperationContext& context,
-                    std::vector<std::size_t>& longest) {
+bool MeasureLongest(const CsvDocument& doc, ReadOnlySource* source, const Encoding& encoding,
+                    OperationContext& context, std::vector<std::size_t>& longest) {
     const std::size_t measured = doc.ColumnCount > 0 ? doc.ColumnCount - 1 : 0;
     longest.assign(doc.ColumnCount, 0);
     RecordWork work;
-    work.total = doc.Records.size();
-    work.input = [&](std::size_t k) { return doc.Records[k]; };
+    TakeRecords(work, doc, source);
     // Each record's lengths travel to the calling thread as raw numbers.
     work.produce = [&](std::size_t, std::string_view line, std::string& out) {
         const std::size_t start = out.size();
@@ -128,7 +149,7 @@ bool MeasureLongest(const CsvDocument& doc, const Encoding& encoding, OperationC
 
 // Writes every record over the grid's columns, field i padded to pad[i].
 FixedWriteResult WriteFixed(const CsvDocument& doc, const FixedTarget& target, const std::vector<std::size_t>* pad,
-                            const Encoding& encoding, OperationContext& context) {
+                            const Encoding& encoding, OperationContext& context, const StreamedRecords* streamed) {
     const auto started = std::chrono::steady_clock::now();
     FixedWriteResult r;
     context.clearStop();
@@ -149,19 +170,24 @@ FixedWriteResult WriteFixed(const CsvDocument& doc, const FixedTarget& target, c
     }
     r.opened = true;
 
+    std::optional<ReadOnlySource> source;
+    if (streamed)
+        source.emplace(*streamed->first);
     std::vector<std::size_t> measured;
     if (!pad) {
-        r.stopped = MeasureLongest(doc, encoding, context, measured);
+        r.stopped = MeasureLongest(doc, source ? &*source : nullptr, encoding, context, measured);
         measured = MeasuredPadWidths(measured);
         pad = &measured;
+        // The records are read once more for writing.
+        if (streamed && !r.stopped)
+            source.emplace(*streamed->again());
     }
     if (!r.stopped) {
         std::size_t padTotal = 0;
         for (std::size_t i = 0; i < doc.ColumnCount && i < pad->size(); ++i)
             padTotal += (*pad)[i];
         RecordWork work;
-        work.total = doc.Records.size();
-        work.input = [&](std::size_t k) { return doc.Records[k]; };
+        TakeRecords(work, doc, source ? &*source : nullptr);
         work.produce = [&](std::size_t, std::string_view line, std::string& out) {
             // A field is never longer than its record, so the room for the
             // fields, the padding and the line end is known before writing.
@@ -182,6 +208,7 @@ FixedWriteResult WriteFixed(const CsvDocument& doc, const FixedTarget& target, c
             });
             if (!written) {
                 out.resize(start);
+                out.append(line);  // the record as it was, for the error list
                 return 0;
             }
             std::memcpy(at, "\r\n", 2);
@@ -191,7 +218,7 @@ FixedWriteResult WriteFixed(const CsvDocument& doc, const FixedTarget& target, c
         work.commit = [&](std::size_t k, int written, std::string_view out) {
             if (!written) {
                 ++r.failed;
-                context.addErrorLine(k + 1, doc.Records[k]);
+                context.addErrorLine(k + 1, out);
                 return;
             }
             file.buffer().append(out);
@@ -221,20 +248,20 @@ std::vector<std::size_t> MeasuredPadWidths(const std::vector<std::size_t>& longe
 
 FixedWriteResult WriteMeasuredFixedFile(const CsvDocument& doc, const FixedTarget& target,
                                         const std::vector<std::size_t>& widths, const Encoding& encoding,
-                                        OperationContext& context) {
+                                        OperationContext& context, const StreamedRecords* streamed) {
     if (widths.empty())
-        return WriteFixed(doc, target, nullptr, encoding, context);
+        return WriteFixed(doc, target, nullptr, encoding, context, streamed);
     std::vector<std::size_t> given = widths;
     given.resize(doc.ColumnCount, 0);
     const std::vector<std::size_t> pad = MeasuredPadWidths(given);
-    return WriteFixed(doc, target, &pad, encoding, context);
+    return WriteFixed(doc, target, &pad, encoding, context, streamed);
 }
 
 FixedWriteResult WriteManagedFixedFile(const CsvDocument& doc, const FixedTarget& target,
                                        const std::vector<std::size_t>& widths, const Encoding& encoding,
-                                       OperationContext& context) {
+                                       OperationContext& context, const StreamedRecords* streamed) {
     context.clearErrorList();
-    return WriteFixed(doc, target, &widths, encoding, context);
+    return WriteFixed(doc, target, &widths, encoding, context, streamed);
 }
 
 std::vector<std::size_t> WidthsFromPositions(const std::vector<long long>& positions) {

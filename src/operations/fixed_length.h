@@ -8,12 +8,14 @@
 // longest length plus a gap of three; the last is not padded), or given per
 // column (the field manager's widths, every column padded, never cut).
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/document.h"
 #include "core/encoding.h"
 #include "core/operation_context.h"
+#include "core/record_chunks.h"
 
 namespace rivel {
 
@@ -40,6 +42,15 @@ struct FixedTarget {
     int backups = 0;
 };
 
+// The records read from elsewhere than the document (rivel-cli streams them
+// from the file); the document holds record 0 and its columns. `first` gives
+// them for the first pass; a measured file reads them a second time from the
+// source `again` opens (which throws when it cannot).
+struct StreamedRecords {
+    RecordSource* first = nullptr;
+    std::function<RecordSource*()> again;
+};
+
 // For each grid column the width a measured file pads it to: the longest
 // length plus the gap, 0 (no padding) for the last column.
 std::vector<std::size_t> MeasuredPadWidths(const std::vector<std::size_t>& longest);
@@ -48,12 +59,12 @@ std::vector<std::size_t> MeasuredPadWidths(const std::vector<std::size_t>& longe
 // ones (a fixed-length import's columns), each but the last padded to width + 3.
 FixedWriteResult WriteMeasuredFixedFile(const CsvDocument& doc, const FixedTarget& target,
                                         const std::vector<std::size_t>& widths, const Encoding& encoding,
-                                        OperationContext& context);
+                                        OperationContext& context, const StreamedRecords* streamed = nullptr);
 
 // Writer 2: every grid column padded to its width (0 for a column without one).
 FixedWriteResult WriteManagedFixedFile(const CsvDocument& doc, const FixedTarget& target,
                                        const std::vector<std::size_t>& widths, const Encoding& encoding,
-                                       OperationContext& context);
+                                       OperationContext& context, const StreamedRecords* streamed = nullptr);
 
 // The widths of a fixed-length import's columns: the first position, then the
 // distance between neighbouring positions.

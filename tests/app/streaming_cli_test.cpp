@@ -82,6 +82,10 @@ TEST(Streaming, SameBytesAsTheLoadedDocument) {
         {"filter reverse", {"filter", "--text", "z", "--column", "3", "--reverse", "--show-errors"}},
         {"filter whole record exact", {"filter", "--text", "7.5KG", "--exact"}},
         {"filter empty text, reverse", {"filter", "--reverse"}},
+        {"save fixed, measured", {"save-fixed", "--show-errors"}},
+        {"save fixed, measured below head lines", {"save-fixed", "--start-row", "3", "--show-errors"}},
+        {"save fixed, widths", {"save-fixed", "--widths", "2,0,4", "--show-errors"}},
+        {"save fixed, code page", {"save-fixed", "--code-page", "1252", "--start-row", "2"}},
     };
     TempDir dir;
     const std::string input = dir.write("in.csv", kRecords);

@@ -415,12 +415,28 @@ void Invocation::finishReading(bool nothingWritten) {
                        (nothingWritten ? "; nothing written" : ""));
 }
 
+FileRecordStream* Invocation::readAgain(bool nothingWritten) {
+    finishReading(nothingWritten);
+    auto stream = std::make_unique<FileRecordStream>(input_, chunkBytes());
+    if (stream->error() != 0)
+        throw RunError("Error with loading " + input_ + ": " + std::strerror(stream->error()));
+    if (!stream->identity().sameFileAs(stream_->identity()))
+        throw RunError("Error with loading " + input_ + ": the file was changed while it was read" +
+                       (nothingWritten ? "; nothing written" : ""));
+    stream->skipLines(std::size_t(startRow_ - 1));
+    stream_ = std::move(stream);
+    return stream_.get();
+}
+
+std::size_t Invocation::chunkBytes() const {
+    // Six chunks are in flight on two cores: 1 MiB chunks keep the whole run near 40 MB.
+    return std::size_t(integer("--chunk-bytes", std::size_t(1) << 20, 1, std::size_t(1) << 30));
+}
+
 bool Invocation::openInput() {
     prepareDocument();
     const auto started = std::chrono::steady_clock::now();
-    // Six chunks are in flight on two cores: 1 MiB chunks keep the whole run near 40 MB.
-    const auto chunk = std::size_t(integer("--chunk-bytes", std::size_t(1) << 20, 1, std::size_t(1) << 30));
-    auto stream = std::make_unique<FileRecordStream>(input_, chunk);
+    auto stream = std::make_unique<FileRecordStream>(input_, chunkBytes());
     const std::size_t headCount = std::size_t(startRow_ - 1);
     std::vector<std::string> first = stream->firstLines(headCount + 1);
     // A file with a byte-order mark is decoded, or written back with its mark, by the loader and the save.

@@ -144,6 +144,10 @@ public:
     // file was changed meanwhile (what was read may mix old and new bytes).
     // `nothingWritten`: the output is not committed yet (the message says so).
     void finishReading(bool nothingWritten = true);
+    // For a command that reads the streamed records twice: the first pass is
+    // finished (see finishReading, with `nothingWritten`) and the input opened
+    // once more, at the same record 0; a RunError when the file is not the one read.
+    FileRecordStream* readAgain(bool nothingWritten = true);
     CsvDocument& document() { return doc_; }
     // How long the load took.
     long long loadMs() const { return loadMs_; }
@@ -194,6 +198,7 @@ private:
     // open for the records; false (nothing done) when the file must be loaded
     // whole (a byte-order mark).
     bool openInput();
+    std::size_t chunkBytes() const;
     CsvDocument& openStream();
     void saveStream(LineEnd lineEnd);
 
