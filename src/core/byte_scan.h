@@ -3,12 +3,27 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace rivel {
+
+// How many bytes at the front of `text` are ASCII (below 0x80), eight at a time.
+inline std::size_t AsciiPrefixLength(std::string_view text) {
+    std::size_t n = 0;
+    for (std::uint64_t word; n + 8 <= text.size(); n += 8) {
+        std::memcpy(&word, text.data() + n, 8);
+        if (word & 0x8080808080808080ull)
+            break;
+    }
+    while (n < text.size() && static_cast<unsigned char>(text[n]) < 0x80)
+        ++n;
+    return n;
+}
 
 // The smallest page the processor maps: memory is readable or not page by page.
 inline constexpr std::size_t kPage = 4096;

@@ -1,5 +1,7 @@
 #include "core/encoding.h"
 
+#include "core/byte_scan.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -298,23 +300,14 @@ std::size_t Encoding::byteOffset(std::string_view text, std::size_t n) const {
 std::size_t Encoding::charCount(std::string_view text) const {
     if (table_)
         return text.size();
-    // Most text is ASCII: find where it stops, eight bytes at a time.
-    std::size_t pos = 0;
-    for (std::uint64_t word; pos + 8 <= text.size(); pos += 8) {
-        std::memcpy(&word, text.data() + pos, 8);
-        if (word & 0x8080808080808080ull)
-            break;
-    }
-    while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80)
-        ++pos;
-    std::size_t count = pos;
-    for (; pos < text.size(); ++count) {
-        std::uint64_t word;
-        if (pos + 8 <= text.size() && (std::memcpy(&word, text.data() + pos, 8), (word & 0x8080808080808080ull) == 0)) {
-            pos += 8;  // eight ASCII characters
-            count += 7;
-        } else {
+    std::size_t count = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t ascii = AsciiPrefixLength(text.substr(pos));  // one character a byte
+        pos += ascii;
+        count += ascii;
+        if (pos < text.size()) {
             pos += charLength(text.substr(pos));
+            ++count;
         }
     }
     return count;
@@ -380,6 +373,14 @@ std::size_t flipAsciiRun(char* data, std::size_t n, char first, char last) {
     return k;
 }
 
+// Appends `text` with every byte replaced through `table` (a code page's case map).
+void appendThroughTable(std::string_view text, const std::array<unsigned char, 256>& table, std::string& out) {
+    const std::size_t start = out.size();
+    out.append(text);
+    for (std::size_t k = start; k < out.size(); ++k)
+        out[k] = static_cast<char>(table[static_cast<unsigned char>(out[k])]);
+}
+
 }  // namespace
 
 bool MapAsciiLetterCase(char* text, std::size_t n, bool upper) {
@@ -391,14 +392,7 @@ void Encoding::mapChars(std::string_view text, char first, char last, F f, std::
     out.reserve(out.size() + text.size());
     while (!text.empty()) {
         // A run of ASCII is appended whole and mapped in place, eight bytes at a time.
-        std::size_t ascii = 0;
-        for (std::uint64_t word; ascii + 8 <= text.size(); ascii += 8) {
-            std::memcpy(&word, text.data() + ascii, 8);
-            if (!allAscii(word))
-                break;
-        }
-        while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80)
-            ++ascii;
+        const std::size_t ascii = AsciiPrefixLength(text);
         if (ascii > 0) {
             const std::size_t start = out.size();
             out.append(text.substr(0, ascii));
@@ -417,24 +411,14 @@ void Encoding::mapChars(std::string_view text, char first, char last, F f, std::
 }
 
 void Encoding::appendUpper(std::string_view text, std::string& out) const {
-    if (table_) {
-        const std::size_t start = out.size();
-        out.append(text);
-        for (std::size_t k = start; k < out.size(); ++k)
-            out[k] = static_cast<char>(table_->upper[static_cast<unsigned char>(out[k])]);
-        return;
-    }
+    if (table_)
+        return appendThroughTable(text, table_->upper, out);
     mapChars(text, 'a', 'z', unicodeUpper, out);
 }
 
 void Encoding::appendLower(std::string_view text, std::string& out) const {
-    if (table_) {
-        const std::size_t start = out.size();
-        out.append(text);
-        for (std::size_t k = start; k < out.size(); ++k)
-            out[k] = static_cast<char>(table_->lower[static_cast<unsigned char>(out[k])]);
-        return;
-    }
+    if (table_)
+        return appendThroughTable(text, table_->lower, out);
     mapChars(text, 'A', 'Z', unicodeLower, out);
 }
 

@@ -1,5 +1,7 @@
 #include "core/file_encoding.h"
 
+#include "core/byte_scan.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -368,14 +370,7 @@ void EncodingWriter::put(std::string_view utf8, std::string& out) {
     std::size_t i = 0;
     while (i < utf8.size()) {
         if (static_cast<unsigned char>(utf8[i]) < 0x80) {  // a run of ASCII: one unit a byte
-            std::size_t end = i + 1;
-            for (std::uint64_t word; end + 8 <= utf8.size(); end += 8) {
-                std::memcpy(&word, utf8.data() + end, 8);
-                if (word & 0x8080808080808080ull)
-                    break;
-            }
-            while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) < 0x80)
-                ++end;
+            const std::size_t end = i + AsciiPrefixLength(utf8.substr(i));
             putAscii(utf8.substr(i, end - i), out);
             i = end;
             continue;
@@ -447,19 +442,9 @@ bool IsValidUtf8(std::string_view text) {
     const std::size_t n = text.size();
     std::size_t i = 0;
     while (i < n) {
-        // Eight ASCII bytes at a time: the common case of most files.
-        if (i + 8 <= n) {
-            std::uint64_t word;
-            std::memcpy(&word, text.data() + i, 8);
-            if ((word & 0x8080808080808080ull) == 0) {
-                i += 8;
-                continue;
-            }
-        }
-        if (static_cast<unsigned char>(text[i]) < 0x80) {
-            ++i;
-            continue;
-        }
+        i += AsciiPrefixLength(text.substr(i));  // the common case of most files
+        if (i == n)
+            break;
         const Utf8Char ch = nextChar(text.substr(i));
         if (ch.stray || (ch.c >= 0xD800 && ch.c <= 0xDFFF))
             return false;
