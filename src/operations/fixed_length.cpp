@@ -10,11 +10,11 @@
 #include <cstring>
 #include <optional>
 
-#include "core/new_csv.h"
 #include "core/record_chunks.h"
 #include "core/text_utils.h"
 #include "files/load.h"
 #include "files/save.h"
+#include "operations/fixed_length_fields.h"
 #include "operations/rewrite.h"
 
 namespace rivel {
@@ -55,6 +55,9 @@ public:
 
 private:
     static constexpr std::size_t kFlushAt = 1 << 20;
+    // Written bytes are handed to the disk in steps of this size while the
+    // rest is made, so the sync at the end finds little left to write.
+    static constexpr off_t kWriteBackStep = 8 << 20;
 
     void flush() {
         const char* p = buffer_.data();
@@ -68,29 +71,34 @@ private:
             }
             p += n;
             left -= std::size_t(n);
+            written_ += n;
         }
         buffer_.clear();
+#if defined(SYNC_FILE_RANGE_WRITE)
+        if (error_ == 0 && written_ - handedOver_ >= kWriteBackStep) {
+            ::sync_file_range(fd_, handedOver_, written_ - handedOver_, SYNC_FILE_RANGE_WRITE);
+            handedOver_ = written_;
+        }
+#endif
     }
 
     int fd_ = -1;
     int error_ = 0;
     std::string buffer_;
+    off_t written_ = 0;
+    off_t handedOver_ = 0;  // the bytes before this are on their way to the disk
 };
 
-// Calls fn(i, field) for the grid columns of `line`, on the thread that runs it,
-// without copying the line; false when the record lacks a grid column (such a
-// record is neither measured nor written; fn has then seen its first fields).
+// Calls fn(i, text, characters) for the grid columns of `line`, on the thread
+// that runs it, without copying the line; false when the record lacks a grid
+// column (such a record is neither measured nor written; fn has then seen its
+// first fields).
 template <class Fn>
-bool WalkGridFields(const CsvDocument& doc, std::string_view line, Fn&& fn) {
-    thread_local FieldWalker walker;
-    if (walker.separator() != doc.Separator)
-        walker.setSeparator(doc.Separator);
-    std::size_t seen = 0;
-    walker.walk(line, doc.ColumnCount, [&](std::size_t i, std::string_view field) {
-        fn(i, field);
-        seen = i + 1;
-    });
-    return seen >= doc.ColumnCount;
+bool ReadGridFields(const CsvDocument& doc, const Encoding& encoding, std::string_view line, Fn&& fn) {
+    thread_local std::optional<GridFieldReader> reader;
+    if (!reader || reader->separator() != doc.Separator || reader->encoding() != encoding)
+        reader.emplace(doc.Separator, encoding);
+    return reader->read(line, doc.ColumnCount, fn);
 }
 
 // A source whose records are only read: the writers keep their output.
@@ -125,11 +133,11 @@ bool MeasureLongest(const CsvDocument& doc, ReadOnlySource* source, const Encodi
     // Each record's lengths travel to the calling thread as raw numbers.
     work.produce = [&](std::size_t, std::string_view line, std::string& out) {
         const std::size_t start = out.size();
-        const bool written = WalkGridFields(doc, line, [&](std::size_t i, std::string_view field) {
-            if (i < measured) {
-                const std::size_t length = encoding.charCount(field);
-                out.append(reinterpret_cast<const char*>(&length), sizeof length);
-            }
+        out.resize(start + measured * sizeof(std::size_t));
+        char* const lengths = out.data() + start;
+        const bool written = ReadGridFields(doc, encoding, line, [&](std::size_t i, std::string_view, std::size_t length) {
+            if (i < measured)
+                std::memcpy(lengths + i * sizeof length, &length, sizeof length);
         });
         if (!written)
             out.resize(start);
@@ -183,29 +191,23 @@ FixedWriteResult WriteFixed(const CsvDocument& doc, const FixedTarget& target, c
             source.emplace(*streamed->again());
     }
     if (!r.stopped) {
+        std::vector<std::size_t> widths(*pad);
+        widths.resize(doc.ColumnCount, 0);
         std::size_t padTotal = 0;
-        for (std::size_t i = 0; i < doc.ColumnCount && i < pad->size(); ++i)
-            padTotal += (*pad)[i];
+        for (std::size_t width : widths)
+            padTotal += width;
         RecordWork work;
         TakeRecords(work, doc, source ? &*source : nullptr);
         work.produce = [&](std::size_t, std::string_view line, std::string& out) {
             // A field is never longer than its record, so the room for the
             // fields, the padding and the line end is known before writing.
             const std::size_t start = out.size();
-            out.resize(start + line.size() + padTotal + 2);
+            out.resize(start + line.size() + padTotal + 2 + kPaddedSlack);
             char* at = out.data() + start;
-            const bool written = WalkGridFields(doc, line, [&](std::size_t i, std::string_view field) {
-                std::memcpy(at, field.data(), field.size());
-                at += field.size();
-                const std::size_t width = i < pad->size() ? (*pad)[i] : 0;
-                if (width > 0) {
-                    const std::size_t length = encoding.charCount(field);
-                    if (width > length) {
-                        std::memset(at, ' ', width - length);
-                        at += width - length;
-                    }
-                }
-            });
+            const bool written =
+                ReadGridFields(doc, encoding, line, [&](std::size_t i, std::string_view field, std::size_t length) {
+                    at = WritePadded(at, field, length, widths[i]);
+                });
             if (!written) {
                 out.resize(start);
                 out.append(line);  // the record as it was, for the error list

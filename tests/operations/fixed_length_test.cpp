@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "core/record_chunks.h"
 
 #include "column_fixture.h"
+#include "core/new_csv.h"
+#include "support/random_records.h"
 #include "support/test_support.h"
 
 namespace rivel {
@@ -129,6 +132,65 @@ TEST(FixedLength, ChunksOnWorkersWriteWhatOneThreadWrites) {
     EXPECT_EQ(chunkedPadded.bytes, alonePadded.bytes);
     EXPECT_EQ(chunkedPadded.errors, alonePadded.errors);
     EXPECT_FALSE(alone.errors.empty());
+}
+
+// The writers against the plain loop (split, count, pad) on random records:
+// UTF-8 letters of several bytes, stray bytes, a code page, quotes, separators
+// inside quotes, records with fewer fields than columns, long fields.
+std::string plainFixed(const Lines& records, const std::string& separator, std::size_t columns,
+                       std::vector<std::size_t> widths, const Encoding& encoding, Lines& errors) {
+    std::vector<Lines> split;
+    for (const std::string& line : records)
+        split.push_back(splitReference(line, separator));
+    if (widths.empty()) {  // measured: longest + 3, the last column bare
+        widths.assign(columns, 0);
+        for (const Lines& fields : split)
+            for (std::size_t i = 0; i + 1 < columns && fields.size() >= columns; ++i)
+                widths[i] = std::max(widths[i], encoding.charCount(fields[i]) + 3);
+    }
+    widths.resize(columns, 0);
+    std::string out;
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        if (split[k].size() < columns) {
+            errors.push_back("Row " + std::to_string(k + 1) + ": " + records[k]);
+            continue;
+        }
+        for (std::size_t i = 0; i < columns; ++i) {
+            const std::size_t characters = encoding.charCount(split[k][i]);
+            out += split[k][i] + std::string(widths[i] > characters ? widths[i] - characters : 0, ' ');
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+TEST(FixedLength, SameBytesAsThePlainWriter) {
+    const Encoding cp1252 = *Encoding::codePage(1252);
+    const Lines extra = {"\xC3\xA9", "\xE2\x82\xAC", "\xFF", "\xC3", "\"\"", "0123456789abcdefghijklmnopqrstuvwxyz"};
+    for (const char* separator : {",", ";", "\t", ",;"}) {
+        for (unsigned round = 0; round < 4; ++round) {
+            Lines records = test::randomRecords(round * 7 + unsigned(separator[0]), 150, 2 + 3 * round,
+                                                separator[1] == 0 ? separator[0] : ',', round % 2 ? extra : Lines{});
+            for (const Encoding* encoding : {&kUtf8, &cp1252})
+                for (const std::vector<std::size_t>& given :
+                     {std::vector<std::size_t>{}, std::vector<std::size_t>{0, 5, 40, 1, 12, 3, 9, 70, 2, 6, 4, 8}}) {
+                    TempDir dir;
+                    CsvDocument doc;
+                    openLines(doc, records, separator);
+                    StopAt context;
+                    if (given.empty())
+                        WriteMeasuredFixedFile(doc, {dir.file("out.txt")}, {}, *encoding, context);
+                    else
+                        WriteManagedFixedFile(doc, {dir.file("out.txt")}, given, *encoding, context);
+                    Lines errors;
+                    const std::string want = plainFixed(records, separator, doc.ColumnCount, given, *encoding, errors);
+                    EXPECT_EQ(readFile(dir.file("out.txt")), want)
+                        << "separator [" << separator << "], round " << round << ", code page "
+                        << encoding->codePage() << ", widths " << (given.empty() ? "measured" : "given");
+                    EXPECT_EQ(context.errors, errors);
+                }
+        }
+    }
 }
 
 TEST(FixedLength, StopsAndFailures) {

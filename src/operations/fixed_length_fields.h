@@ -1,0 +1,132 @@
+#pragma once
+// The fields a fixed-length file is written from: the first fields of a record
+// line as the splitter reads them, each with its length in characters, without
+// copying the line. A line of ASCII bytes (or any line in a code page) counts
+// every field by its size; only a field of a line with other bytes is counted
+// character by character. A field whose only quotes are the two around it is
+// the view between them; any other field with quotes goes through the splitter.
+// WritePadded puts a field and its padding into the output.
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "core/byte_scan.h"
+#include "core/encoding.h"
+#include "core/new_csv.h"
+
+namespace rivel {
+
+class GridFieldReader {
+public:
+    GridFieldReader(std::string_view separator, const Encoding& encoding);
+    const std::string& separator() const { return separator_; }
+    const Encoding& encoding() const { return encoding_; }
+
+    // Calls fn(k, text, characters) for the fields k = 0 .. count - 1 of `line`
+    // (the text valid until the next field); false when the line has fewer
+    // fields than `count` (fn has then seen the ones it has).
+    template <class Fn>
+    bool read(std::string_view line, std::size_t count, Fn&& fn);
+
+private:
+    // Finds the separators and quotes of `line` 16 bytes at a time, and whether
+    // it holds a byte that is not ASCII.
+    void scan(std::string_view line);
+    // The text of a field with quotes that is not simply "between two quotes".
+    std::string_view unquote(std::string_view raw);
+
+    std::string separator_;
+    Encoding encoding_;
+    bool splits_ = true;  // a separator of one character other than the quote
+    char sep_ = ',';
+    NewCSV unquoter_;  // nothing splits: only quotes are taken out
+    std::vector<std::uint64_t> hits_;  // bit b of word w: byte 64 w + b is a separator or a quote
+    std::size_t words_ = 0;            // the words of hits_ the line fills
+    bool ascii_ = true;
+};
+
+template <class Fn>
+bool GridFieldReader::read(std::string_view line, std::size_t count, Fn&& fn) {
+    if (count == 0)
+        return true;
+    if (splits_)
+        scan(line);
+    else
+        ascii_ = AsciiPrefixLength(line) == line.size();
+    const bool sizesAreCounts = !encoding_.isUtf8() || ascii_;
+    // The field line[start, end) holding `quotes` quotes.
+    auto give = [&](std::size_t k, std::size_t start, std::size_t end, std::size_t quotes) {
+        std::string_view text = line.substr(start, end - start);
+        if (quotes == 2 && text.front() == '"' && text.back() == '"')
+            text = text.substr(1, text.size() - 2);
+        else if (quotes > 0)
+            text = unquote(text);
+        fn(k, text, sizesAreCounts ? text.size() : encoding_.charCount(text));
+    };
+    if (!splits_) {  // the whole line is the one field
+        give(0, 0, line.size(), line.find('"') == std::string_view::npos ? 0 : 1);
+        return count == 1;
+    }
+    // A quote switches the separator off until the next quote.
+    std::size_t k = 0, start = 0, quotes = 0;
+    for (std::size_t w = 0; w < words_; ++w) {
+        for (std::uint64_t m = hits_[w]; m != 0; m &= m - 1) {
+            const std::size_t at = w * 64 + std::size_t(std::countr_zero(m));
+            if (line[at] == '"') {
+                ++quotes;
+                continue;
+            }
+            if (quotes % 2 != 0)
+                continue;
+            give(k, start, at, quotes);
+            if (++k == count)
+                return true;
+            start = at + 1;
+            quotes = 0;
+        }
+    }
+    give(k, start, line.size(), quotes);
+    return k + 1 == count;
+}
+
+// Room to keep after a record for the stores of WritePadded.
+constexpr std::size_t kPaddedSlack = 32;
+
+// Writes `field` at `at` and spaces after it up to `width` characters (it has
+// `length`); returns where it ends. A short field and the spaces are written
+// 16 bytes at a time, which may write up to 16 bytes past the end.
+inline char* WritePadded(char* at, std::string_view field, std::size_t length, std::size_t width) {
+    const std::size_t size = field.size();
+#if defined(__SSE2__)
+    // The 16 bytes from the field's start lie in one page, which holds the field: readable.
+    if (size > 0 && size <= 16 && (reinterpret_cast<std::uintptr_t>(field.data()) & (kPage - 1)) <= kPage - 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_loadu_si128(reinterpret_cast<const __m128i*>(field.data())));
+    else
+        std::memcpy(at, field.data(), size);
+    at += size;
+    if (width > length) {
+        const __m128i spaces = _mm_set1_epi8(' ');
+        for (std::size_t k = 0; k < width - length; k += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at + k), spaces);
+        at += width - length;
+    }
+#else
+    std::memcpy(at, field.data(), size);
+    at += size;
+    if (width > length) {
+        std::memset(at, ' ', width - length);
+        at += width - length;
+    }
+#endif
+    return at;
+}
+
+}  // namespace rivel
