@@ -291,6 +291,7 @@ int renameInto(int fd, std::string& name, const std::string& folder, const std::
 
 constexpr std::size_t kFlushAt = std::size_t(1) << 20;        // bytes gathered for one write
 constexpr std::size_t kWriteAsGiven = std::size_t(256) << 10;  // a piece this large is not copied first
+constexpr off_t kWritebackEvery = off_t(8) << 20;               // bytes between two writeback starts
 
 }  // namespace
 
@@ -426,6 +427,7 @@ void StagedWrite::write(std::string_view bytes) {
         flushBuffer();
         if (!result_.error)
             result_.error = writeAll(out_, bytes.data(), bytes.size(), options_.write);
+        startWriteback(bytes.size());
         return;
     }
     if (buffer_.size() + bytes.size() > kFlushAt)
@@ -436,9 +438,22 @@ void StagedWrite::write(std::string_view bytes) {
 }
 
 void StagedWrite::flushBuffer() {
-    if (!result_.error && !buffer_.empty())
+    if (!result_.error && !buffer_.empty()) {
         result_.error = writeAll(out_, buffer_.data(), buffer_.size(), options_.write);
+        startWriteback(buffer_.size());
+    }
     buffer_.clear();
+}
+
+// The disk writes what is written aside while the rest is still being made,
+// instead of all of it at the flush in finish(). Only starts the writes (from
+// where the last start left off to the file's end); never waits.
+void StagedWrite::startWriteback(std::size_t bytes) {
+    written_ += off_t(bytes);
+    if (result_.error || out_ != tempFd_ || written_ - writebackFrom_ < kWritebackEvery)
+        return;
+    ::sync_file_range(tempFd_, writebackFrom_, 0, SYNC_FILE_RANGE_WRITE);
+    writebackFrom_ = written_;
 }
 
 bool StagedWrite::finish() {

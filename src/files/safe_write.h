@@ -118,6 +118,7 @@ public:
 private:
     void open(const std::string& path);
     void flushBuffer();
+    void startWriteback(std::size_t bytes);
     void discard();
 
     std::string path_;
@@ -135,6 +136,8 @@ private:
     std::string buffer_;        // bytes not yet written to out_
     std::string tempName_;      // its name, when the file system has no unnamed files
     unsigned long links_ = 0;   // hard links of the existing target
+    off_t written_ = 0;         // bytes handed to out_
+    off_t writebackFrom_ = 0;   // the disk was asked to write the bytes before this (about)
 };
 
 // The old form used by operations that write files of their own.

@@ -184,21 +184,18 @@ std::size_t SaveStreamedRecords(const CsvDocument& doc, FileRecordStream& source
     work.source = &source;
     work.stoppable = false;
     work.produce = [&](std::size_t, std::string_view line, std::string& out) {
-        thread_local std::string converted;
-        bool isShort = false;
-        if (converting) {
-            converted.clear();
-            isShort = convertRecord(doc, options.quote, line, converted);
-            line = converted;
-        }
-        if (cutAtBreaks && line.find_first_of("\r\n") != std::string_view::npos) {
+        const std::size_t start = out.size();
+        const bool isShort = convertRecord(doc, options.quote, line, out);  // straight into the chunk's output
+        const std::string_view converted(out.data() + start, out.size() - start);
+        if (cutAtBreaks && converted.find_first_of("\r\n") != std::string_view::npos) {
+            thread_local std::string whole;
             thread_local std::vector<std::string_view> pieces;
+            whole.assign(converted);
+            out.resize(start);
             pieces.clear();
-            scanLines(line.data(), line.size(), pieces);
+            scanLines(whole.data(), whole.size(), pieces);
             for (std::size_t i = 0; i < pieces.size(); ++i)
                 out.append(i > 0 ? eol : std::string_view()).append(pieces[i]);
-        } else {
-            out.append(line);
         }
         return int(isShort);
     };

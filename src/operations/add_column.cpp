@@ -52,6 +52,7 @@ AddColumnResult AddColumn(CsvDocument& doc, const AddColumnOptions& options, con
     };
     InPlaceOptions in;
     in.clearsErrorList = false;
+    in.ruleAppends = true;
     static_cast<RewriteResult&>(result) = RewriteInPlace(doc, in, append, context);
     result.columnsChanged = true;
     if (!result.stopped) {

@@ -148,6 +148,7 @@ RewriteResult ProperStrings(CsvDocument& doc, const ProperOptions& options, cons
     in.rows = options.rows;
     in.rows.walk = RowScope::Walk::Collecting;
     in.clearsErrorList = false;
+    in.ruleAppends = true;
     // Every field of the record is written, none can be missing: each one goes
     // straight into the new line, mapped where selected, then put in its written form.
     const std::string separator = doc.Separator;
@@ -164,10 +165,11 @@ RewriteResult ProperStrings(CsvDocument& doc, const ProperOptions& options, cons
     return RewriteInPlace(doc, in, [&, grid, everyField, upper, wholeRecord](std::size_t, std::string_view line,
                                                                              std::string& out) {
         if (wholeRecord) {
+            const std::size_t start = out.size();
             RejoinRecord(line, separator, separator, std::size_t(-1), quote, out);
-            if (MapAsciiLetterCase(out.data(), out.size(), upper))
+            if (MapAsciiLetterCase(out.data() + start, out.size() - start, upper))
                 return true;
-            out.clear();
+            out.resize(start);
         }
         thread_local NewCSV split;
         split.setSeparator(separator);

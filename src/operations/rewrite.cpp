@@ -320,6 +320,14 @@ RewriteResult RewriteInPlace(CsvDocument& doc, const InPlaceOptions& options, co
             out.append(line);
             return int(Skipped);
         }
+        if (options.ruleAppends) {  // straight into the chunk's output
+            const std::size_t start = out.size();
+            if (rule(row, line, out))
+                return int(Rewritten);
+            out.resize(start);
+            out.append(line);
+            return int(Failed);
+        }
         thread_local std::string rewritten;  // the rule's own buffer: it may clear or assign it
         rewritten.clear();
         const bool ok = rule(row, line, rewritten);
@@ -381,7 +389,9 @@ RewriteResult RewriteFieldsInPlace(CsvDocument& doc, const InPlaceOptions& optio
                                    RecordSpan span, FieldMap map, Misfit misfit, FieldRule rule,
                                    OperationContext& context) {
     FieldRewriter rewriter(doc, quote, span, std::move(map), misfit, std::move(rule), context);
-    RewriteResult r = RewriteInPlace(doc, options, rewriter.asLineRule(), context);
+    InPlaceOptions appending = options;
+    appending.ruleAppends = true;
+    RewriteResult r = RewriteInPlace(doc, appending, rewriter.asLineRule(), context);
     r.failed += rewriter.misfits();
     return r;
 }
@@ -390,7 +400,9 @@ RewriteResult RewriteOneFieldInPlace(CsvDocument& doc, const InPlaceOptions& opt
                                      std::size_t field, FieldRule rule, OperationContext& context) {
     FieldRewriter rewriter(doc, quote, RecordSpan::OwnFields, {}, Misfit::RecordLevel, std::move(rule), context);
     rewriter.touchesOnly(field);
-    RewriteResult r = RewriteInPlace(doc, options, rewriter.asLineRule(), context);
+    InPlaceOptions appending = options;
+    appending.ruleAppends = true;
+    RewriteResult r = RewriteInPlace(doc, appending, rewriter.asLineRule(), context);
     r.failed += rewriter.misfits();
     return r;
 }

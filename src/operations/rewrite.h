@@ -138,8 +138,8 @@ private:
 // Changes the fields of one record. Throwing std::out_of_range (by reading a
 // missing field) leaves the record unchanged and lists it.
 using FieldRule = std::function<void(RecordFields&)>;
-// Writes the new line of record `row` into `out` (cleared for it); false leaves
-// the record unchanged and lists it.
+// Writes the new line of record `row` into `out` (cleared for it, unless
+// InPlaceOptions::ruleAppends); false leaves the record unchanged and lists it.
 using LineRule = std::function<bool(std::size_t row, std::string_view line, std::string& out)>;
 
 enum class StopEffect {
@@ -155,6 +155,10 @@ struct InPlaceOptions {
     bool stopLeavesModified = false;
     bool clearsErrorList = true;
     bool changesColumns = false;  // the columns are set up again from record 0 at the end
+    // The rule only appends its line to `out` (it never clears, assigns or
+    // reads what `out` held before): it then writes straight into the output
+    // of its chunk of records instead of a buffer of its own that is copied there.
+    bool ruleAppends = false;
 };
 
 struct RewriteResult {

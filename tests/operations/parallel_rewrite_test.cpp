@@ -179,6 +179,35 @@ TEST(ParallelRewrite, RowsSelectedAsBlocksWalkAsTheirSortedList) {
     }
 }
 
+// A rule that only appends writes straight into its chunk's output; a record
+// it fails after writing part of its line must still stay as it was.
+TEST(ParallelRewrite, ARuleAppendingToTheChunkSameAsOneWithItsOwnBuffer) {
+    std::mt19937 rng(5);
+    const LineRule appendX = [](std::size_t, std::string_view line, std::string& out) {
+        out.append(line).append("x");
+        return line.size() % 3 != 0;  // the failing records have written their line already
+    };
+    for (unsigned round = 0; round < 20; ++round) {
+        const std::size_t count = 1 + rng() % 60;
+        const Lines records = test::randomRecords(round, count, 5);
+        const auto operation = [&](bool appends) -> Operation {
+            return [=](CsvDocument& d, OperationContext& c) {
+                InPlaceOptions in;
+                in.stop = round % 2 ? StopEffect::Undo : StopEffect::KeepDone;
+                in.ruleAppends = appends;
+                return RewriteInPlace(d, in, appendX, c);
+            };
+        };
+        for (const std::size_t stopAt : {std::size_t(-1), 1 + rng() % count}) {
+            const RecordChunking chunking =
+                round % 3 ? RecordChunking{2, 1 + rng() % 7, 1 + rng() % 200} : RecordChunking{0, 1, 1};
+            const Outcome want = run(records, false, operation(false), stopAt, chunking);
+            const Outcome got = run(records, false, operation(true), stopAt, chunking);
+            EXPECT_TRUE(got == want) << "round " << round << ", stop at " << stopAt;
+        }
+    }
+}
+
 TEST(ParallelRewrite, AWorkerFailureReachesTheCaller) {
     const RecordChunking old = SetRecordChunking({2, 1, 1});
     CsvDocument doc;
