@@ -75,19 +75,13 @@ std::size_t rejoinMarkedField(const char* s, std::size_t i, std::size_t j, std::
     return i;
 }
 
-// The bits of one block of up to 64 bytes of a record: the old separator, the
-// new one, the quote, and the other bytes of code 32 or less.
+// The bits of one block of 64 bytes of a record: the old separator, the new
+// one, the quote, and the other bytes of code 32 or less.
 struct BlockBits {
     std::uint64_t from = 0, to = 0, quote = 0, low = 0;
 };
 
-BlockBits ClassifyBlock(const char* p, std::size_t width, char a, char b) {
-    char padded[64];
-    if (width < 64) {  // the record's last bytes: read from a copy, never past the record
-        std::memcpy(padded, p, width);
-        std::memset(padded + width, 'x', 64 - width);
-        p = padded;
-    }
+BlockBits ClassifyBlock(const char* p, char a, char b) {
     BlockBits bits;
 #if defined(__SSE2__)
     const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b), vq = _mm_set1_epi8('"'), v32 = _mm_set1_epi8(32);
@@ -112,6 +106,21 @@ BlockBits ClassifyBlock(const char* p, std::size_t width, char a, char b) {
     return bits;
 }
 
+// Writes the 64 bytes at `p` to `w` with every `a` replaced by `b`.
+void StoreReplaced(const char* p, char a, char b, char* w) {
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b);
+    for (int k = 0; k < 64; k += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+        const __m128i hit = _mm_cmpeq_epi8(v, va);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(w + k), _mm_or_si128(_mm_andnot_si128(hit, v), _mm_and_si128(hit, vb)));
+    }
+#else
+    for (int k = 0; k < 64; ++k)
+        w[k] = p[k] == a ? b : p[k];
+#endif
+}
+
 // For each bit, whether an odd number of bits at or below it are set.
 std::uint64_t PrefixParity(std::uint64_t x) {
     for (int shift = 1; shift < 64; shift *= 2)
@@ -119,70 +128,138 @@ std::uint64_t PrefixParity(std::uint64_t x) {
     return x;
 }
 
-// Where every field is written as its text stands, the record is rewritten in
-// one pass: its fields' texts are its bytes without the quotes, joined with
-// the new separator. That holds when no new separator stands anywhere, no old
-// one inside quotes, no two quotes side by side (a quote inside a field's text
-// or x""y), and, when trimming, no byte of code 32 or less at a field's end:
-// next to a separator, a quote or the record's ends. Fields beyond `columns`
-// are left to the careful way. Returns the field count, or 0 when the record
-// does not qualify (nothing written then).
-std::size_t RejoinInOnePass(std::string_view record, char a, char b, std::size_t columns, bool trim,
-                            std::string& out) {
-    const char* const s = record.data();
-    const std::size_t n = record.size();
+// Writes the block of `width` bytes at `p` (64 readable) to `w` with the
+// separators replaced and the quotes left out, and returns the end of what it
+// wrote. It stores 64 bytes whole, or one run between quotes after the other,
+// each store overwriting the tail of the one before: 64 bytes beyond what it
+// writes must be writable.
+char* WriteBlock(const char* p, std::size_t width, std::uint64_t quotes, char a, char b, char* w) {
+    if (quotes == 0) {
+        StoreReplaced(p, a, b, w);
+        return w + width;
+    }
+    char replaced[128];
+    StoreReplaced(p, a, b, replaced);
+    std::memset(replaced + 64, 0, 64);
+    std::size_t from = 0;
+    for (; quotes != 0; quotes &= quotes - 1) {
+        const std::size_t at = std::size_t(std::countr_zero(quotes));
+        std::memcpy(w, replaced + from, 64);
+        w += at - from;
+        from = at + 1;
+    }
+    std::memcpy(w, replaced + from, 64);
+    return w + (width - from);
+}
+
+struct BlockRun {
+    std::size_t stop;        // the field the run stopped at, or the record's end
+    std::size_t separators;  // the separators passed before it
+    char* written;           // the end of the output
+};
+
+// Rewrites the record from `pos` (a field's start) 64 bytes at a time, as long
+// as every field is written as its text stands: its text is its bytes without
+// the quotes, and the output is the bytes without the quotes with each
+// separator replaced. A field stands so when it holds no new separator (other
+// than the old one), no old one inside quotes, no two quotes side by side (a
+// quote inside the text, or x""y), and, when trimming, no byte of code 32 or
+// less at its ends: next to a separator, a quote or the record's ends. The run
+// stops at the start of the first field that does not, with the output written
+// up to it. `w` needs room for the rest of the record and 64 bytes more.
+BlockRun RewriteBlocks(const char* s, std::size_t pos, std::size_t n, char a, char b, bool trim, char* w) {
     std::uint64_t inQuotes = 0;  // all ones inside quotes at the end of the previous block
     std::uint64_t quoteBefore = 0, edgeBefore = 1, lowBefore = 0;  // bit 0: of the byte before the block
-    std::size_t fields = 1;
-    for (std::size_t i = 0; i < n; i += 64) {
+    std::size_t fieldStart = pos, separators = 0;
+    char* fieldOutput = w;  // where the field at fieldStart is written
+    for (std::size_t i = pos; i < n; i += 64) {
         const std::size_t width = std::min<std::size_t>(64, n - i);
-        const BlockBits bits = ClassifyBlock(s + i, width, a, b);
+        const char* p = s + i;
+        char padded[64];
+        if (width < 64) {  // the record's last bytes: read from a copy, never past the record
+            std::memcpy(padded, p, width);
+            std::memset(padded + width, 'x', 64 - width);
+            p = padded;
+        }
+        const BlockBits bits = ClassifyBlock(p, a, b);
         const std::uint64_t valid = width == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << width) - 1;
         const std::uint64_t quoted = PrefixParity(bits.quote) ^ inQuotes;
         const std::uint64_t edge = bits.from | bits.quote;  // what a field's end byte stands next to
         const std::uint64_t low = trim ? bits.low & valid : 0;
-        if ((bits.to & valid) != 0 || (bits.from & quoted & valid) != 0 ||
-            (bits.quote & ((bits.quote << 1) | quoteBefore)) != 0 ||
-            (low & ((edge << 1) | edgeBefore | (edge >> 1))) != 0 || (lowBefore & edge & 1) != 0)
-            return 0;
-        fields += std::size_t(std::popcount(bits.from & valid));
+        if ((lowBefore & edge & 1) != 0)  // the field before the block ends on a byte of code 32 or less
+            return {fieldStart, separators, fieldOutput};
+        const std::uint64_t newSeparator = a == b ? 0 : bits.to;
+        const std::uint64_t unfit = (newSeparator & valid) | (bits.from & quoted & valid) |
+                                    (bits.quote & ((bits.quote << 1) | quoteBefore)) |
+                                    (low & ((edge << 1) | edgeBefore | (edge >> 1)));
+        // The field ends before the first unfit byte.
+        const std::uint64_t ends = bits.from & ~quoted & valid & (unfit ? (unfit & (0 - unfit)) - 1 : ~std::uint64_t(0));
+        char* const blockOutput = w;
+        w = WriteBlock(p, width, bits.quote, a, b, w);
+        separators += std::size_t(std::popcount(ends));
+        if (ends != 0) {
+            const int last = 63 - std::countl_zero(ends);
+            const std::uint64_t upTo = last == 63 ? ~std::uint64_t(0) : (std::uint64_t(2) << last) - 1;
+            fieldStart = i + std::size_t(last) + 1;
+            fieldOutput = blockOutput + (last + 1) - std::popcount(bits.quote & upTo);
+        }
+        if (unfit != 0)
+            return {fieldStart, separators, fieldOutput};
         inQuotes = quoted >> 63 ? ~std::uint64_t(0) : 0;
         quoteBefore = bits.quote >> 63;
         edgeBefore = edge >> 63;
         lowBefore = low >> (width - 1);
     }
-    if (lowBefore != 0 || fields > columns)  // the record ends on a byte of code 32 or less, or has fields to drop
-        return 0;
-    // Write: the runs between quotes, each old separator replaced.
+    if (lowBefore != 0)  // the record ends on a byte of code 32 or less
+        return {fieldStart, separators, fieldOutput};
+    return {n, separators, w};
+}
+
+// The record rewritten 64 bytes at a time where its fields stand as written
+// (see RewriteBlocks), the other fields one by one. Returns the field count,
+// or 0 when the record has more than `columns` fields (nothing written then).
+std::size_t RejoinInBlocks(std::string_view record, char a, std::string_view to, std::size_t columns,
+                           const QuoteSettings& settings, std::string& out) {
+    const char b = to[0];
+    const char* const s = record.data();
+    const std::size_t n = record.size();
     const std::size_t start = out.size();
-    out.resize(start + n);
-    char* w = out.data() + start;
-    for (std::size_t i = 0; i < n;) {
-        const void* q = std::memchr(s + i, '"', n - i);
-        const std::size_t end = q ? std::size_t(static_cast<const char*>(q) - s) : n;
-        std::size_t k = i;
-#if defined(__SSE2__)
-        const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b);
-        for (; k + 16 <= end; k += 16, w += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
-            const __m128i hit = _mm_cmpeq_epi8(v, va);
-            const __m128i replaced = _mm_or_si128(_mm_andnot_si128(hit, v), _mm_and_si128(hit, vb));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(w), replaced);
+    std::size_t fields = 1;
+    for (std::size_t pos = 0;;) {
+        const std::size_t at = out.size();
+        out.resize(at + (n - pos) + 64);
+        const BlockRun run = RewriteBlocks(s, pos, n, a, b, settings.trim, out.data() + at);
+        out.resize(std::size_t(run.written - out.data()));
+        fields += run.separators;
+        if (fields > columns)
+            break;
+        if (run.stop == n)
+            return fields;
+        std::size_t j = FindAnyOf(s, run.stop, n, a, '"', b);
+        if (j == n || s[j] == a) {
+            const std::string_view field(s + run.stop, j - run.stop);
+            out.append(settings.trim ? trimControls(field) : field);
+        } else {
+            j = rejoinMarkedField(s, run.stop, j, n, a, to, settings, out);
         }
-#endif
-        for (; k < end; ++k)
-            *w++ = s[k] == a ? b : s[k];
-        i = end + 1;
+        if (j == n)
+            return fields;
+        if (++fields > columns)
+            break;
+        out += b;
+        pos = j + 1;
     }
-    out.resize(std::size_t(w - out.data()));
-    return fields;
+    out.resize(start);  // the careful way drops the fields beyond the columns
+    return 0;
 }
 
 }  // namespace
 
-// A field without quotes and without the new separator is already in its
-// written form: it goes to `out` as one slice (trimmed). Other fields take
-// the careful way. Double-quote mode and separators of other than one
+// Runs of fields that stand as written are rewritten 64 bytes at a time, the
+// others one by one (RejoinInBlocks). A record with more fields than
+// `columns` takes the careful way: a field without quotes and without the
+// new separator goes to `out` as one slice (trimmed), the others through
+// rejoinMarkedField. Double-quote mode and separators of other than one
 // character split and join.
 std::size_t RejoinRecord(std::string_view record, std::string_view from, std::string_view to,
                          std::size_t columns, const QuoteSettings& settings, std::string& out) {
@@ -192,7 +269,7 @@ std::size_t RejoinRecord(std::string_view record, std::string_view from, std::st
         return 1;  // every record has at least one field, which is one more than none
     const char a = from[0], b = to[0];
     if (b != '"')
-        if (const std::size_t fields = RejoinInOnePass(record, a, b, columns, settings.trim, out))
+        if (const std::size_t fields = RejoinInBlocks(record, a, to, columns, settings, out))
             return fields;
     const char* const s = record.data();
     const std::size_t n = record.size();

@@ -48,8 +48,9 @@ TEST(RejoinRecord, SameBytesAsSplitAndJoin) {
 // Records made field by field, most of them fit to be rewritten in one pass
 // (plain or wholly quoted fields with inner spaces), the rest near misses: a
 // space at a field's end, a separator inside quotes, a doubled quote, a new
-// separator, a quote that is never closed. Long enough to cross 64-byte blocks;
-// with line ends inside quotes and letters of several bytes.
+// separator, a quote that is never closed. Long enough to cross 64-byte blocks,
+// with several quotes in a block; with line ends inside quotes and letters of
+// several bytes.
 TEST(RejoinRecord, SameBytesAsSplitAndJoinOnRecordsOfWholeFields) {
     const std::vector<std::string> plain = {"alpha", "b c", "é€", "12.5", "", "x\r\ny", "notes on lima and kilo"};
     const std::vector<std::string> odd = {" a", "b\t", "\"a,b\"", "\"a\"\"b\"", "a;b", "\"open", "x\"\"y", "\" a \""};
@@ -69,13 +70,15 @@ TEST(RejoinRecord, SameBytesAsSplitAndJoinOnRecordsOfWholeFields) {
         }
         split.split(record);
         for (const QuoteSettings& q : settings)
-            for (std::size_t columns : {fields, fields - 1, fields + 1}) {
-                const std::size_t keep = std::min(columns, split.fieldCount());
-                std::string got = "prefix:";
-                const std::size_t count = RejoinRecord(record, ",", ";", columns, q, got);
-                ASSERT_EQ(got, "prefix:" + JoinRecord(split.fields().first(keep), ";", q)) << "[" << record << "]";
-                ASSERT_EQ(count, std::min(split.fieldCount(), columns + 1)) << "[" << record << "]";
-            }
+            for (const std::string to : {";", ","})  // converted, and rejoined with its own separator
+                for (std::size_t columns : {fields, fields - 1, fields + 1}) {
+                    const std::size_t keep = std::min(columns, split.fieldCount());
+                    std::string got = "prefix:";
+                    const std::size_t count = RejoinRecord(record, ",", to, columns, q, got);
+                    ASSERT_EQ(got, "prefix:" + JoinRecord(split.fields().first(keep), to, q))
+                        << "[" << record << "] -> " << to;
+                    ASSERT_EQ(count, std::min(split.fieldCount(), columns + 1)) << "[" << record << "]";
+                }
     }
 }
 
