@@ -30,6 +30,18 @@ private:
     std::size_t lineStart_ = 0;  // where the current line began
 };
 
+// Counts the lines LineScanner would find, fed piece by piece, without keeping
+// them: every CR, every LF not right after a CR, and a last line without a line end.
+class LineCounter {
+public:
+    void feed(const char* data, std::size_t size);
+    std::size_t lines() const { return breaks_ + (last_ != 0 && last_ != '\r' && last_ != '\n'); }
+
+private:
+    std::size_t breaks_ = 0;
+    char last_ = 0;  // the last byte fed (0 before any; a NUL byte counts as 'x')
+};
+
 // The same, one byte at a time: the reference the fast scan is tested against.
 void scanLinesReference(const char* data, std::size_t size, std::vector<std::string_view>& out);
 

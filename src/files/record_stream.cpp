@@ -169,13 +169,23 @@ void FileRecordStream::copyLines() {
 }
 
 std::size_t FileRecordStream::countRecords() {
-    std::size_t count = 0;
-    std::vector<std::string_view> lines;
-    while (nextChunk(0, lines)) {
-        count += lines.size();
-        lines.clear();
+    // Only the line ends are counted: the bytes carried from firstLines, then
+    // the rest of the file through one reused buffer.
+    LineCounter counter;
+    counter.feed(carry_.data(), carry_.size());
+    carry_.clear();
+    if (slots_.empty())
+        slots_.resize(1);
+    Buffer& b = slots_[0];
+    // Pieces small enough to stay in the cache between the kernel's copy and the count.
+    const std::size_t piece = std::min<std::size_t>(chunk_, std::size_t(128) << 10);
+    while (error_ == 0 && !end_) {
+        b.size = 0;
+        if (readMore(b, piece))
+            counter.feed(b.data.get(), b.size);
     }
-    return count;
+    const std::size_t lines = counter.lines();
+    return lines > skip_ ? lines - skip_ : 0;
 }
 
 void FileRecordStream::write(std::string_view bytes) {

@@ -64,6 +64,50 @@ TEST(LineScan, AgreesWithReferenceOnRandomBytes) {
     }
 }
 
+// The counter finds as many lines as the scan, whole and fed in pieces of any
+// size, so a CR LF cut between two pieces counts once. Random texts long enough
+// to reach the 16-byte blocks and the lane sums (4080 bytes) of the fast count.
+TEST(LineCount, CountsWhatTheScanFinds) {
+    unsigned seed = 11;
+    const char alphabet[] = {'a', '\r', '\n', ',', '\0', 'b', 'c'};
+    for (int n = 0; n < 400; ++n) {
+        std::string bytes;
+        const int len = n % 50 == 0 ? 9000 : int(seed % 120);
+        for (int i = 0; i < len; ++i) {
+            seed = seed * 1103515245 + 12345;
+            bytes += alphabet[(seed >> 16) % (n % 2 ? sizeof alphabet : 3)];
+        }
+        seed = seed * 1103515245 + 12345;
+        const std::size_t want = scan(bytes, true).size();
+        LineCounter whole;
+        whole.feed(bytes.data(), bytes.size());
+        ASSERT_EQ(whole.lines(), want) << n;
+        const std::size_t piece = 1 + seed % 37;
+        LineCounter pieces;
+        for (std::size_t at = 0; at < bytes.size(); at += piece)
+            pieces.feed(bytes.data() + at, std::min(piece, bytes.size() - at));
+        ASSERT_EQ(pieces.lines(), want) << n << " in pieces of " << piece;
+    }
+}
+
+TEST(LineCount, EdgeCases) {
+    const ScanCase* begin = std::begin(kCases);
+    for (const ScanCase* c = begin; c != std::end(kCases); ++c) {
+        LineCounter counter;
+        counter.feed(c->bytes.data(), c->bytes.size());
+        EXPECT_EQ(counter.lines(), c->want.size()) << c->name;
+    }
+    // More than 255 blocks of 16 bytes of nothing but line ends: every lane at its limit.
+    const std::string crlf = [] { std::string s; for (int i = 0; i < 5000; ++i) s += "\r\n"; return s; }();
+    LineCounter counter;
+    counter.feed(crlf.data(), crlf.size());
+    EXPECT_EQ(counter.lines(), 5000u);
+    const std::string lf(9000, '\n');
+    LineCounter lfs;
+    lfs.feed(lf.data(), lf.size());
+    EXPECT_EQ(lfs.lines(), 9000u);
+}
+
 }  // namespace
 }  // namespace rivel
 
