@@ -106,20 +106,24 @@ BlockBits ClassifyBlock(const char* p, char a, char b) {
     return bits;
 }
 
-// Writes the 64 bytes at `p` to `w` with every `a` replaced by `b`.
-void StoreReplaced(const char* p, char a, char b, char* w) {
+// Writes the `size` bytes at `p` to `w` with every `a` replaced by `b`, 16
+// at a time: reads and writes up to 15 bytes beyond them.
+void CopyReplaced(const char* p, std::size_t size, char a, char b, char* w) {
 #if defined(__SSE2__)
     const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b);
-    for (int k = 0; k < 64; k += 16) {
+    for (std::size_t k = 0; k < size; k += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
         const __m128i hit = _mm_cmpeq_epi8(v, va);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(w + k), _mm_or_si128(_mm_andnot_si128(hit, v), _mm_and_si128(hit, vb)));
     }
 #else
-    for (int k = 0; k < 64; ++k)
+    for (std::size_t k = 0; k < size; ++k)
         w[k] = p[k] == a ? b : p[k];
 #endif
 }
+
+// How far the block rewrite reads from a block's start.
+constexpr std::size_t kBlockReach = 80;
 
 // For each bit, whether an odd number of bits at or below it are set.
 std::uint64_t PrefixParity(std::uint64_t x) {
@@ -128,27 +132,20 @@ std::uint64_t PrefixParity(std::uint64_t x) {
     return x;
 }
 
-// Writes the block of `width` bytes at `p` (64 readable) to `w` with the
+// Writes the block of `width` bytes at `p` (80 readable) to `w` with the
 // separators replaced and the quotes left out, and returns the end of what it
-// wrote. It stores 64 bytes whole, or one run between quotes after the other,
-// each store overwriting the tail of the one before: 64 bytes beyond what it
-// writes must be writable.
+// wrote. The runs between quotes are copied 16 bytes at a time from the block
+// itself (not from a copy just stored, which the processor would have to wait
+// for): 64 bytes beyond what it writes must be writable.
 char* WriteBlock(const char* p, std::size_t width, std::uint64_t quotes, char a, char b, char* w) {
-    if (quotes == 0) {
-        StoreReplaced(p, a, b, w);
-        return w + width;
-    }
-    char replaced[128];
-    StoreReplaced(p, a, b, replaced);
-    std::memset(replaced + 64, 0, 64);
     std::size_t from = 0;
     for (; quotes != 0; quotes &= quotes - 1) {
         const std::size_t at = std::size_t(std::countr_zero(quotes));
-        std::memcpy(w, replaced + from, 64);
+        CopyReplaced(p + from, at - from, a, b, w);
         w += at - from;
         from = at + 1;
     }
-    std::memcpy(w, replaced + from, 64);
+    CopyReplaced(p + from, width - from, a, b, w);
     return w + (width - from);
 }
 
@@ -175,25 +172,30 @@ BlockRun RewriteBlocks(const char* s, std::size_t pos, std::size_t n, char a, ch
     for (std::size_t i = pos; i < n; i += 64) {
         const std::size_t width = std::min<std::size_t>(64, n - i);
         const char* p = s + i;
-        char padded[64];
-        if (width < 64) {  // the record's last bytes: read from a copy, never past the record
-            std::memcpy(padded, p, width);
-            std::memset(padded + width, 'x', 64 - width);
+        // 80 bytes are read from p: beyond the record only within p's page
+        // (which is readable as a whole), else from a copy.
+        char padded[kBlockReach];
+        if (n - i < kBlockReach && (reinterpret_cast<std::uintptr_t>(p) & (kPage - 1)) > kPage - kBlockReach) {
+            std::memcpy(padded, p, n - i);
             p = padded;
         }
-        const BlockBits bits = ClassifyBlock(p, a, b);
+        BlockBits bits = ClassifyBlock(p, a, b);
         const std::uint64_t valid = width == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << width) - 1;
+        bits.from &= valid;  // the bytes beyond the record are no part of it
+        bits.to &= valid;
+        bits.quote &= valid;
+        bits.low &= valid;
         const std::uint64_t quoted = PrefixParity(bits.quote) ^ inQuotes;
         const std::uint64_t edge = bits.from | bits.quote;  // what a field's end byte stands next to
-        const std::uint64_t low = trim ? bits.low & valid : 0;
+        const std::uint64_t low = trim ? bits.low : 0;
         if ((lowBefore & edge & 1) != 0)  // the field before the block ends on a byte of code 32 or less
             return {fieldStart, separators, fieldOutput};
         const std::uint64_t newSeparator = a == b ? 0 : bits.to;
-        const std::uint64_t unfit = (newSeparator & valid) | (bits.from & quoted & valid) |
+        const std::uint64_t unfit = newSeparator | (bits.from & quoted) |
                                     (bits.quote & ((bits.quote << 1) | quoteBefore)) |
                                     (low & ((edge << 1) | edgeBefore | (edge >> 1)));
         // The field ends before the first unfit byte.
-        const std::uint64_t ends = bits.from & ~quoted & valid & (unfit ? (unfit & (0 - unfit)) - 1 : ~std::uint64_t(0));
+        const std::uint64_t ends = bits.from & ~quoted & (unfit ? (unfit & (0 - unfit)) - 1 : ~std::uint64_t(0));
         char* const blockOutput = w;
         w = WriteBlock(p, width, bits.quote, a, b, w);
         separators += std::size_t(std::popcount(ends));
