@@ -5,6 +5,9 @@
 //   <command>_vs_cp_sync    that time over cp followed by sync (median of the rounds)
 //   <command>_max_gap_ms    the longest time the event loop did not run while it ran
 //   <command>_max_paint_ms  the longest of the grid's paints, one every 50 ms while it ran
+//   <command>_max_gap_cpu_ms, <command>_max_paint_cpu_ms
+//                           the most processor time the window's thread spent in one
+//                           gap or paint (the rest of their time it waited for a core)
 //   <command>_repaint_ms    the grid painted right after it (the events it left run first)
 // The commands: "Edit Column" (column 2 set to one value in every row) and
 // "Move Column" (column 2 to column 5).
@@ -42,7 +45,7 @@ double median(std::vector<double> v) {
 
 struct Figures {
     std::vector<double> ms, ratio;
-    double maxGapMs = 0, maxPaintMs = 0, repaintMs = 0;
+    double maxGapMs = 0, maxPaintMs = 0, maxGapCpuMs = 0, maxPaintCpuMs = 0, repaintMs = 0;
 };
 
 }  // namespace
@@ -110,14 +113,23 @@ int main(int argc, char** argv) {
             f.ratio.push_back(ms / floorMs);
             f.maxGapMs = std::max(f.maxGapMs, watch.maxGapMs);
             f.maxPaintMs = std::max(f.maxPaintMs, watch.maxPaintMs);
+            f.maxGapCpuMs = std::max(f.maxGapCpuMs, watch.maxGapCpuMs);
+            f.maxPaintCpuMs = std::max(f.maxPaintCpuMs, watch.maxPaintCpuMs);
+            // Where the long ones fell, for finding their cause (on stderr, beside the figures).
+            std::fprintf(stderr, "%s round %d: %.0f ms\n", command.name, round, ms);
+            for (const auto& l : watch.longOnes)
+                std::fprintf(stderr, "  %s %.1f ms (%.1f ms on the processor) ending at %.0f ms (%s)\n",
+                             l.paint ? "paint" : "gap", l.ms, l.cpuMs, l.atMs, qPrintable(l.text));
         }
     }
     std::printf("rows=%zu\nrounds=%d\n", form.document().Records.size(), rounds);
     for (const Command& command : commands) {
         const Figures& f = command.figures;
-        std::printf("%s_ms=%.0f\n%s_vs_cp_sync=%.2f\n%s_max_gap_ms=%.1f\n%s_max_paint_ms=%.2f\n%s_repaint_ms=%.2f\n",
+        std::printf("%s_ms=%.0f\n%s_vs_cp_sync=%.2f\n%s_max_gap_ms=%.1f\n%s_max_paint_ms=%.2f\n"
+                    "%s_max_gap_cpu_ms=%.1f\n%s_max_paint_cpu_ms=%.2f\n%s_repaint_ms=%.2f\n",
                     command.name, median(f.ms), command.name, median(f.ratio), command.name, f.maxGapMs,
-                    command.name, f.maxPaintMs, command.name, f.repaintMs);
+                    command.name, f.maxPaintMs, command.name, f.maxGapCpuMs, command.name, f.maxPaintCpuMs,
+                    command.name, f.repaintMs);
     }
     return 0;
 }

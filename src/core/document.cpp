@@ -1,8 +1,25 @@
 #include "core/document.h"
 
+#include <thread>
+#include <utility>
+
 #include "core/quoting.h"
 
 namespace rivel {
+
+namespace {
+
+// Replaces `list` with an empty one. A long list is freed on a thread of its
+// own: giving back a gigabyte of views and record bytes takes the window a
+// tenth of a second or more.
+void Drop(RecordList& list) {
+    constexpr std::size_t kFreedBeside = 1 << 20;  // views
+    RecordList old = std::exchange(list, RecordList());
+    if (old.size() >= kFreedBeside)
+        std::thread([gone = std::move(old)] {}).detach();
+}
+
+}  // namespace
 
 CsvDocument::CsvDocument() = default;
 
@@ -86,6 +103,7 @@ void CsvDocument::TakeUndoCopy() {
 }
 
 void CsvDocument::TakeUndoCopyReplacing(RecordList records) {
+    Drop(UndoCopy);
     UndoCopy = std::move(Records);
     Records = std::move(records);
     UndoArmed = true;
@@ -93,8 +111,38 @@ void CsvDocument::TakeUndoCopyReplacing(RecordList records) {
     observer_->undoAvailabilityChanged(true);
 }
 
+void CsvDocument::BeginGrowingUndoCopy() {
+    // Room for the new copy first: while the old one is given back beside this
+    // thread, taking memory from the system would wait for that to finish.
+    RecordList copy = RecordList::sharingBuffersOf(Records);
+    copy.reserve(Records.size());
+    DiscardUndoCopy();
+    UndoCopy = std::move(copy);
+    undoCopied_ = 0;
+}
+
+void CsvDocument::GrowUndoCopy(std::size_t rows) {
+    rows = std::min(rows, Records.size());
+    if (rows <= undoCopied_)
+        return;
+    UndoCopy.appendViews(Records, undoCopied_, rows - undoCopied_);
+    undoCopied_ = rows;
+}
+
+void CsvDocument::FinishGrowingUndoCopy() {
+    GrowUndoCopy(Records.size());
+    UndoArmed = true;
+    ++UndoGeneration;
+    observer_->undoAvailabilityChanged(true);
+}
+
+void CsvDocument::UndoGrowingCopy() {
+    Records.restorePrefix(UndoCopy, undoCopied_);
+    undone();
+}
+
 void CsvDocument::DiscardUndoCopy() {
-    UndoCopy = RecordList();
+    Drop(UndoCopy);
     UndoArmed = false;
     observer_->undoAvailabilityChanged(false);
 }
@@ -102,11 +150,16 @@ void CsvDocument::DiscardUndoCopy() {
 bool CsvDocument::Undo() {
     if (!UndoArmed)
         return false;
-    Records = UndoCopy;
+    Drop(Records);
+    Records = std::move(UndoCopy);  // dropped right after: no copy of its views
+    undone();
+    return true;
+}
+
+void CsvDocument::undone() {
     SetUpColumns(FileName, Records.empty() ? std::string_view() : Records[0]);
     SetFileName(FileName, true);  // the undone state counts as a change
     DiscardUndoCopy();
-    return true;
 }
 
 }  // namespace rivel

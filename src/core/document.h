@@ -129,6 +129,20 @@ public:
     void TakeUndoCopy();
     // The records become the undo copy and `records` takes their place: no view is copied.
     void TakeUndoCopyReplacing(RecordList records);
+
+    // An undo copy taken in steps while a rewrite changes records in place,
+    // instead of one copy of every view before it starts (a pause of a tenth of
+    // a second on ten million records). Begin drops the old copy (Undo then has
+    // nothing to undo); before a record is changed, GrowUndoCopy(row + 1) copies
+    // the views of every record up to it not copied yet, so each record is
+    // copied as it was before its first change, whatever the order of the rows.
+    void BeginGrowingUndoCopy();
+    void GrowUndoCopy(std::size_t rows);
+    // Copies the views of the remaining records: the same undo copy as
+    // TakeUndoCopy before the rewrite, taken in the same way.
+    void FinishGrowingUndoCopy();
+    // Puts back the records changed so far from the growing copy, then as Undo().
+    void UndoGrowingCopy();
     // False when there is nothing to undo ("Nothing to Undo"); the document is then unchanged.
     bool Undo();
     void DiscardUndoCopy();
@@ -137,6 +151,9 @@ public:
     void markModified() { SetFileName(FileName, true); }
 
 private:
+    void undone();
+
+    std::size_t undoCopied_ = 0;  // records whose views the growing undo copy holds
     DocumentObserver silent_;
     DocumentObserver* observer_ = &silent_;
     NewCSV splitter_;

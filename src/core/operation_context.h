@@ -75,7 +75,9 @@ protected:
 
 private:
     using Clock = std::chrono::steady_clock;
-    bool sliceElapsed() const { return Clock::now() - lastYield_ > std::chrono::milliseconds(15); }
+    // Short enough that a window yielding this often repaints within a frame (16 ms)
+    // of being asked, its own paint included.
+    bool sliceElapsed() const { return Clock::now() - lastYield_ > std::chrono::milliseconds(8); }
 
     bool everyRecord_;
     bool stop_ = false;

@@ -91,7 +91,7 @@ private:
                 while (!done_[slot(c)]) {
                     if (error_ || (noMore_ && c >= claimed_))
                         return c;
-                    if (mainWake_.wait_for(lock, std::chrono::milliseconds(10)) == std::cv_status::timeout &&
+                    if (mainWake_.wait_for(lock, std::chrono::milliseconds(2)) == std::cv_status::timeout &&
                         job_.waiting) {
                         lock.unlock();
                         job_.waiting();

@@ -8,7 +8,8 @@
 //   finish(c)  on the calling thread, in order; false stops the run (pieces
 //              not finished yet are dropped, their work may still have run).
 //   waiting()  on the calling thread while the next piece is not done yet,
-//              about every 10 ms (the window yields to its events there).
+//              about every 2 ms (the window yields to its events there
+//              when its time slice has passed).
 //
 // At most `window` pieces are claimed and not yet finished, so piece c may
 // reuse the slot of piece c - window. With no workers every piece is claimed,

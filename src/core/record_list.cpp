@@ -85,6 +85,24 @@ void RecordList::appendShared(const RecordList& other, std::size_t first, std::s
                   other.lines_.begin() + std::ptrdiff_t(first + count));
 }
 
+RecordList RecordList::sharingBuffersOf(const RecordList& other) {
+    RecordList list;
+    list.keep_ = other.keep_;
+    list.arena_ = other.arena_;
+    return list;
+}
+
+void RecordList::appendViews(const RecordList& other, std::size_t first, std::size_t count) {
+    lines_.insert(lines_.end(), other.lines_.begin() + std::ptrdiff_t(first),
+                  other.lines_.begin() + std::ptrdiff_t(first + count));
+}
+
+void RecordList::restorePrefix(const RecordList& saved, std::size_t count) {
+    std::copy(saved.lines_.begin(), saved.lines_.begin() + std::ptrdiff_t(count), lines_.begin());
+    keep_ = saved.keep_;
+    arena_ = saved.arena_;
+}
+
 RecordList RecordList::fromTexts(std::span<const std::string> texts) {
     RecordList list;
     list.reserve(texts.size());

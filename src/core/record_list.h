@@ -67,6 +67,18 @@ public:
     void setView(std::size_t i, std::string_view view) { lines_[i] = view; }
     void insertView(std::size_t i, std::string_view view);
 
+    // An empty list that keeps `other`'s buffers alive, so that views of
+    // `other`'s records may be added with pushView/appendViews.
+    static RecordList sharingBuffersOf(const RecordList& other);
+    // Appends `other`'s views [first, first + count) without taking its buffers:
+    // this list must already keep them alive (see sharingBuffersOf).
+    void appendViews(const RecordList& other, std::size_t first, std::size_t count);
+    // Views [0, count) become those of `saved`, and this list keeps the buffers
+    // `saved` keeps instead of its own: `saved` is a list sharing this one's
+    // buffers as they were, holding its first views as they were, and the views
+    // from `count` on have not changed since.
+    void restorePrefix(const RecordList& saved, std::size_t count);
+
     // Appends `other`'s records, sharing its buffers (no bytes are copied).
     void appendShared(const RecordList& other, std::size_t first = 0,
                       std::size_t count = std::size_t(-1));

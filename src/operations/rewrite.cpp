@@ -293,7 +293,7 @@ RewriteResult RewriteInPlace(CsvDocument& doc, const InPlaceOptions& options, co
     const bool wasModified = doc.Modified;
     if (options.clearsErrorList)
         context.clearErrorList();
-    doc.TakeUndoCopy();
+    doc.BeginGrowingUndoCopy();  // each record's view is copied before its change
 
     const RowScope& scope = options.rows;
     const bool selectedRows = scope.kind == RowScope::Kind::SelectedRows;
@@ -345,10 +345,17 @@ RewriteResult RewriteInPlace(CsvDocument& doc, const InPlaceOptions& options, co
             ++r.failed;
             context.addErrorLine(row + 1, out);  // the record as it was
         } else if (!work.source) {
+            doc.GrowUndoCopy(row + 1);
             doc.Records.setView(row, out);
         }
     };
-    const RecordRunEnd end = RunRecords(work, context);
+    RecordRunEnd end;
+    try {
+        end = RunRecords(work, context);
+    } catch (...) {
+        doc.FinishGrowingUndoCopy();  // the records as they were: the window puts them back
+        throw;
+    }
     r.stopped = end.stopped;
     const std::size_t k = end.done;
 
@@ -365,13 +372,14 @@ RewriteResult RewriteInPlace(CsvDocument& doc, const InPlaceOptions& options, co
 
     if (r.stopped && options.stop == StopEffect::Undo) {
         r.stopText = kStoppedUndone;
-        doc.Undo();
+        doc.UndoGrowingCopy();
         r.columnsChanged = true;
         // The records are as before the command, so is the modified flag: a
         // document with unsaved changes before the command must not look saved.
         if (!options.stopLeavesModified)
             doc.SetFileName(doc.FileName, wasModified);
     } else {
+        doc.FinishGrowingUndoCopy();
         if (r.stopped)
             r.stopText = kStoppedKeptDone;
         if (options.changesColumns) {

@@ -10,7 +10,8 @@
 //   RebuildAside    builds a complete new list and swaps it in at the end; a
 //                   stop drops the new list, so the records are as before.
 //
-// Both take the undo copy first, tick the context once per record and end with
+// Both take an undo copy (RewriteInPlace in steps as it goes, RebuildAside at
+// the end from the old list), tick the context once per record and end with
 // the document marked modified (and the columns set up again when the
 // operation changed them). The caller shows RewriteResult::stopText, if any.
 //

@@ -2,7 +2,7 @@
 // The window's side of a long operation.
 //
 // UiContext is the OperationContext the window hands to an operation: when a
-// time slice (~15 ms) has passed it moves the gauge and processes the pending
+// time slice (~8 ms) has passed it moves the gauge and processes the pending
 // events, which is when the Stop button, Esc and repaints are handled; a stop
 // is seen at the next record. It collects error lines into the window's error
 // list and asks the operation's questions with the program's words.

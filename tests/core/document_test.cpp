@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "core/document.h"
 
 namespace rivel {
@@ -185,6 +188,63 @@ TEST(Document, UndoCopyTakenByReplacingTheRecords) {
     EXPECT_EQ(window.events.back(), "undo on");
     EXPECT_TRUE(doc.Undo());
     EXPECT_EQ(doc.Records.toTexts(), (Texts{"a,b", "c,d"}));
+}
+
+// The undo copy taken in steps: whatever order the records are changed in,
+// and wherever the changes stop, finishing it gives the copy TakeUndoCopy
+// would have taken before the first change (the same views of the same
+// bytes), and putting it back gives the records as they were.
+TEST(Document, UndoCopyTakenInStepsEqualsTheCopyTakenBefore) {
+    const Texts original{"a,b", "c,d", "e,f", "g", "h,i,j", "k,l"};
+    const std::vector<std::vector<std::size_t>> orders = {
+        {}, {0, 1, 2, 3, 4, 5}, {5, 4, 3, 2, 1, 0}, {2, 2, 4, 0, 2, 5}, {5}, {1, 3},
+    };
+    for (const auto& order : orders) {
+        for (std::size_t done = 0; done <= order.size(); ++done) {
+            for (const bool finish : {true, false}) {
+                Recorder window;
+                CsvDocument doc;
+                doc.setObserver(&window);
+                doc.Records = lines(original);
+                doc.SetUpColumns("/f.csv", doc.Records[0]);
+                doc.TakeUndoCopy();  // an older copy, dropped by the new one
+                const std::vector<std::string_view> before = doc.Records.views();
+                const std::size_t generation = doc.UndoGeneration;
+                doc.BeginGrowingUndoCopy();
+                EXPECT_FALSE(doc.UndoArmed);
+                auto fresh = std::make_shared<std::string>("x,y,z");  // as a rewrite's output buffer
+                doc.Records.adoptBuffer(fresh);
+                for (std::size_t i = 0; i < done; ++i) {
+                    doc.GrowUndoCopy(order[i] + 1);
+                    if (i % 2)
+                        doc.Records.set(order[i], "changed " + std::to_string(i));
+                    else
+                        doc.Records.setView(order[i], *fresh);
+                }
+                const std::string where = "order of " + std::to_string(order.size()) + ", " +
+                                          std::to_string(done) + " changed";
+                if (finish) {
+                    doc.FinishGrowingUndoCopy();
+                    EXPECT_TRUE(doc.UndoArmed) << where;
+                    EXPECT_EQ(doc.UndoGeneration, generation + 1) << where;
+                    EXPECT_EQ(window.events.back(), "undo on") << where;
+                    ASSERT_EQ(doc.UndoCopy.size(), before.size()) << where;
+                    for (std::size_t r = 0; r < before.size(); ++r)
+                        EXPECT_EQ(doc.UndoCopy[r].data(), before[r].data()) << where << ", row " << r;
+                    doc.Records = RecordList();  // the copy keeps its bytes alive on its own
+                    EXPECT_TRUE(doc.Undo()) << where;
+                } else {
+                    doc.SetUpColumns(doc.FileName, "one");
+                    doc.UndoGrowingCopy();
+                    EXPECT_FALSE(doc.UndoArmed) << where;
+                    EXPECT_EQ(window.events.back(), "undo off") << where;
+                    EXPECT_EQ(doc.ColumnCount, 2u) << where;  // set up again from the records put back
+                    EXPECT_TRUE(doc.Modified) << where;
+                }
+                EXPECT_EQ(doc.Records.toTexts(), original) << where;
+            }
+        }
+    }
 }
 
 TEST(RecordList, EditsKeepOtherViewsValid) {
