@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/byte_scan.h"
+#include "core/encoding.h"
 #include "core/text_utils.h"
 
 namespace rivel {
@@ -12,8 +14,43 @@ bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 bool isSign(char c) { return c == '+' || c == '-'; }
 
-bool isAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+bool isAscii(std::string_view text) { return AsciiPrefixLength(text) == text.size(); }
+
+char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Sentences or Words of an ASCII field in UTF-8 (where an ASCII letter's other
+// case is ASCII), appended: lower case eight bytes at a time, then the first
+// character and each one after a delimiter raised. False, with `out` as it
+// was, when the field is not ASCII or the delimiters are more than three or
+// not ASCII.
+bool AppendAsciiProper(std::string_view field, LetterCase letterCase, std::string_view delimiters, std::string& out) {
+    char distinct[3];
+    std::size_t count = 0;
+    if (letterCase == LetterCase::Words)
+        for (char d : delimiters) {
+            if (std::find(distinct, distinct + count, d) != distinct + count)
+                continue;
+            if (count == 3 || static_cast<unsigned char>(d) >= 0x80)
+                return false;
+            distinct[count++] = d;
+        }
+    const std::size_t start = out.size();
+    out.append(field);
+    char* const text = out.data() + start;
+    if (!MapAsciiLetterCase(text, field.size(), false)) {
+        out.resize(start);
+        return false;
+    }
+    if (field.empty())
+        return true;
+    text[0] = asciiUpper(text[0]);
+    if (count == 0)
+        return true;
+    const char a = distinct[0], b = distinct[count > 1 ? 1 : 0], c = distinct[count - 1];
+    const std::size_t n = field.size();
+    for (std::size_t i = FindAnyOf(field.data(), 0, n, a, b, c); i + 1 < n; i = FindAnyOf(field.data(), i + 1, n, a, b, c))
+        text[i + 1] = asciiUpper(text[i + 1]);
+    return true;
 }
 
 }  // namespace
@@ -55,11 +92,17 @@ std::string_view TrimSpaces(std::string_view field, TrimSide side) {
 void AppendProperText(std::string_view field, LetterCase letterCase, std::string_view delimiters,
                       const Encoding& encoding, std::string& out) {
     if (letterCase == LetterCase::Lower)
-        encoding.appendLower(field, out);
-    else if (letterCase == LetterCase::Upper)
-        encoding.appendUpper(field, out);
-    else
-        out.append(ProperText(field, letterCase, delimiters, encoding));
+        return encoding.appendLower(field, out);
+    if (letterCase == LetterCase::Upper)
+        return encoding.appendUpper(field, out);
+    if (encoding.isUtf8() && AppendAsciiProper(field, letterCase, delimiters, out))
+        return;
+    if (letterCase == LetterCase::Sentences) {
+        const std::size_t first = encoding.charLength(field);
+        encoding.appendUpper(field.substr(0, first), out);
+        return encoding.appendLower(field.substr(first), out);
+    }
+    out.append(ProperText(field, letterCase, delimiters, encoding));
 }
 
 std::string ProperText(std::string_view field, LetterCase letterCase, std::string_view delimiters,

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "operations/cell_rules.h"
 
 namespace rivel {
@@ -101,6 +103,33 @@ TEST(CellRules, ProperText) {
     for (const auto& c : cases)
         EXPECT_EQ(ProperText(c.field, c.letterCase, c.delimiters, c.utf8 ? Encoding::utf8() : cp1252()), c.want)
             << c.field;
+}
+
+// The proper strings command appends each field's new text to the line it
+// writes: the same bytes as ProperText, for random fields of ASCII letters,
+// delimiters (none, one named twice, one that is a letter, up to five), UTF-8 letters,
+// stray bytes, in UTF-8 and two code pages.
+TEST(CellRules, AppendProperTextAsProperText) {
+    const std::vector<std::string> alphabet = {"a", "B", "z", "I", "i", " ", "\"", "-", "'", "1", ae, oe, stray,
+                                               "\xC5\xBF", "\xE2\x84\xAA", "\xDD", "\xFD", "\xC3"};
+    const std::vector<Encoding> encodings = {Encoding::utf8(), cp1252(), Encoding::codePage(1254).value_or(cp1252())};
+    std::mt19937 random(5);
+    for (int round = 0; round < 400; ++round) {
+        std::string field;
+        for (int n = int(random() % 12); n > 0; --n)
+            field += alphabet[random() % (round % 2 ? alphabet.size() : 10)];  // every other field ASCII
+        for (LetterCase c : {LetterCase::Lower, LetterCase::Upper, LetterCase::Sentences, LetterCase::Words})
+            for (const std::string& delimiters : {std::string(" \""), std::string(), std::string("  -"),
+                                                  std::string("'a"), std::string(" -'"), std::string("-' .\""),
+                                                  ae + " "})
+                for (const Encoding& encoding : encodings) {
+                    std::string out = "pre";
+                    AppendProperText(field, c, delimiters, encoding, out);
+                    EXPECT_EQ(out, "pre" + ProperText(field, c, delimiters, encoding))
+                        << "[" << field << "] case " << int(c) << " delimiters [" << delimiters << "] code page "
+                        << encoding.codePage();
+                }
+    }
 }
 
 TEST(CellRules, DeleteChars) {

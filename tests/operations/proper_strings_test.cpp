@@ -70,6 +70,13 @@ TEST(ProperStrings, SameBytesAsThePlainFieldRewrite) {
         o.rows = RowScope::selectedRows(SelectedRows({5, 1, 2, 40}), RowScope::Walk::Consuming);
         optionsList.push_back(o);
     }
+    // Words after other delimiters: a letter among them, more than fit one scan.
+    for (const char* delimiters : {"b-", " -.\t"}) {
+        ProperOptions o;
+        o.letterCase = LetterCase::Words;
+        o.delimiters = delimiters;
+        optionsList.push_back(o);
+    }
     // "b" and "x;" hold letters the mapping changes; "\xC3\xA9" is not ASCII.
     for (const char* separator : {",", ";", "\t", ",;", "b", "x;", "\xC3\xA9"}) {
         const bool one = std::string_view(separator).size() == 1;
@@ -83,7 +90,7 @@ TEST(ProperStrings, SameBytesAsThePlainFieldRewrite) {
                         const Outcome got = run(records, separator, options, *encoding, quote, ProperStrings);
                         EXPECT_TRUE(got == want)
                             << "separator [" << separator << "], round " << round << ", case "
-                            << int(options.letterCase) << ", columns " << int(options.columns.kind) << ", rows "
+                            << int(options.letterCase) << ", delimiters [" << options.delimiters << "], columns " << int(options.columns.kind) << ", rows "
                             << int(options.rows.kind) << ", code page " << encoding->codePage() << ", trim "
                             << quote.trim << ", dq " << quote.dq << ", dqan " << quote.dqan << ", empty "
                             << quote.dqEmptyCells;
