@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "core/byte_scan.h"
 #include "core/new_csv.h"
@@ -122,6 +123,15 @@ void CopyReplaced(const char* p, std::size_t size, char a, char b, char* w) {
 #endif
 }
 
+// The bits set in `x`, without a library call where the processor may lack a
+// counting instruction.
+inline int CountBits(std::uint64_t x) {
+    x -= (x >> 1) & 0x5555555555555555ull;
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0full;
+    return int((x * 0x0101010101010101ull) >> 56);
+}
+
 // How far the block rewrite reads from a block's start.
 constexpr std::size_t kBlockReach = 80;
 
@@ -164,7 +174,11 @@ struct BlockRun {
 // less at its ends: next to a separator, a quote or the record's ends. The run
 // stops at the start of the first field that does not, with the output written
 // up to it. `w` needs room for the rest of the record and 64 bytes more.
-BlockRun RewriteBlocks(const char* s, std::size_t pos, std::size_t n, char a, char b, bool trim, char* w) {
+// With `starts`, where each field after a separator it passed begins in the
+// output is appended to it, counted from `w` plus `offset`.
+BlockRun RewriteBlocks(const char* s, std::size_t pos, std::size_t n, char a, char b, bool trim, char* w,
+                       std::vector<std::size_t>* starts, std::size_t offset) {
+    const char* const first = w;
     std::uint64_t inQuotes = 0;  // all ones inside quotes at the end of the previous block
     std::uint64_t quoteBefore = 0, edgeBefore = 1, lowBefore = 0;  // bit 0: of the byte before the block
     std::size_t fieldStart = pos, separators = 0;
@@ -198,12 +212,19 @@ BlockRun RewriteBlocks(const char* s, std::size_t pos, std::size_t n, char a, ch
         const std::uint64_t ends = bits.from & ~quoted & (unfit ? (unfit & (0 - unfit)) - 1 : ~std::uint64_t(0));
         char* const blockOutput = w;
         w = WriteBlock(p, width, bits.quote, a, b, w);
-        separators += std::size_t(std::popcount(ends));
+        separators += std::size_t(CountBits(ends));
+        // The output of the byte after the separator at k: the quotes before it are left out.
+        auto outputAfter = [&](int k) {
+            const std::uint64_t upTo = k == 63 ? ~std::uint64_t(0) : (std::uint64_t(2) << k) - 1;
+            return blockOutput + (k + 1) - CountBits(bits.quote & upTo);
+        };
+        if (starts)
+            for (std::uint64_t e = ends; e != 0; e &= e - 1)
+                starts->push_back(offset + std::size_t(outputAfter(std::countr_zero(e)) - first));
         if (ends != 0) {
             const int last = 63 - std::countl_zero(ends);
-            const std::uint64_t upTo = last == 63 ? ~std::uint64_t(0) : (std::uint64_t(2) << last) - 1;
             fieldStart = i + std::size_t(last) + 1;
-            fieldOutput = blockOutput + (last + 1) - std::popcount(bits.quote & upTo);
+            fieldOutput = outputAfter(last);
         }
         if (unfit != 0)
             return {fieldStart, separators, fieldOutput};
@@ -220,17 +241,22 @@ BlockRun RewriteBlocks(const char* s, std::size_t pos, std::size_t n, char a, ch
 // The record rewritten 64 bytes at a time where its fields stand as written
 // (see RewriteBlocks), the other fields one by one. Returns the field count,
 // or 0 when the record has more than `columns` fields (nothing written then).
+// With `starts`, where each field begins in the output is appended to it
+// (counted from the output's start).
 std::size_t RejoinInBlocks(std::string_view record, char a, std::string_view to, std::size_t columns,
-                           const QuoteSettings& settings, std::string& out) {
+                           const QuoteSettings& settings, std::string& out,
+                           std::vector<std::size_t>* starts = nullptr) {
     const char b = to[0];
     const char* const s = record.data();
     const std::size_t n = record.size();
     const std::size_t start = out.size();
     std::size_t fields = 1;
+    if (starts)
+        starts->push_back(0);
     for (std::size_t pos = 0;;) {
         const std::size_t at = out.size();
         out.resize(at + (n - pos) + 64);
-        const BlockRun run = RewriteBlocks(s, pos, n, a, b, settings.trim, out.data() + at);
+        const BlockRun run = RewriteBlocks(s, pos, n, a, b, settings.trim, out.data() + at, starts, at - start);
         out.resize(std::size_t(run.written - out.data()));
         fields += run.separators;
         if (fields > columns)
@@ -249,6 +275,8 @@ std::size_t RejoinInBlocks(std::string_view record, char a, std::string_view to,
         if (++fields > columns)
             break;
         out += b;
+        if (starts)
+            starts->push_back(out.size() - start);
         pos = j + 1;
     }
     out.resize(start);  // the careful way drops the fields beyond the columns
@@ -292,6 +320,11 @@ std::size_t RejoinRecord(std::string_view record, std::string_view from, std::st
         out += b;
         i = j + 1;
     }
+}
+
+std::size_t RejoinFields(std::string_view record, char separator, const QuoteSettings& settings, std::string& out,
+                         std::vector<std::size_t>& starts) {
+    return RejoinInBlocks(record, separator, std::string_view(&separator, 1), std::size_t(-1), settings, out, &starts);
 }
 
 }  // namespace rivel

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/quoting.h"
 
@@ -15,5 +16,13 @@ namespace rivel {
 // count when it is at most `columns`, and columns + 1 when it has more.
 std::size_t RejoinRecord(std::string_view record, std::string_view from, std::string_view to,
                          std::size_t columns, const QuoteSettings& settings, std::string& out);
+
+// RejoinRecord with the separator kept and every field, outside double-quote
+// mode and with a separator other than the quote: appends the record in its
+// written form to `out`, and to `starts` where each field's written form
+// begins in it (counted from the size `out` had), one entry per field.
+// Returns the field count.
+std::size_t RejoinFields(std::string_view record, char separator, const QuoteSettings& settings, std::string& out,
+                         std::vector<std::size_t>& starts);
 
 }  // namespace rivel

@@ -83,6 +83,40 @@ std::size_t JoinWithSlices(const NewCSV& split, const RecordFields& fields, std:
     return missing;
 }
 
+// JoinWithMap over a record whose fields the rule left alone: the record is
+// put in its written form once (each field as QuoteField writes it, see
+// RejoinFields), and each run of positions taking consecutive fields is one
+// slice of it, separators included. Returns the positions whose source is
+// missing. Sets `count` to the record's field count.
+std::size_t JoinWrittenForm(std::string_view line, const FieldMap& map, RecordSpan span, char separator,
+                            const QuoteSettings& quote, std::size_t& count, std::string& out) {
+    thread_local std::string written;
+    thread_local std::vector<std::size_t> starts;
+    written.clear();
+    starts.clear();
+    count = RejoinFields(line, separator, quote, written, starts);
+    auto sourceAt = [&](std::size_t p) { return p < map.size() ? map[p] : std::ptrdiff_t(p); };
+    auto present = [&](std::ptrdiff_t s) { return s >= 0 && std::size_t(s) < count; };
+    auto end = [&](std::size_t s) { return s + 1 < count ? starts[s + 1] - 1 : written.size(); };
+    const std::size_t positions = span == RecordSpan::OwnFields ? std::max(count, map.size()) : map.size();
+    std::size_t missing = 0;
+    for (std::size_t p = 0; p < positions;) {
+        const std::ptrdiff_t from = sourceAt(p);
+        if (!present(from)) {
+            ++missing;  // neither separator nor field
+            ++p;
+            continue;
+        }
+        if (p > 0)
+            out += separator;
+        std::ptrdiff_t last = from;
+        for (++p; p < positions && sourceAt(p) == last + 1 && present(last + 1); ++p)
+            ++last;
+        out.append(written, starts[std::size_t(from)], end(std::size_t(last)) - starts[std::size_t(from)]);
+    }
+    return missing;
+}
+
 bool hasRepeats(std::vector<std::size_t> rows) {
     std::sort(rows.begin(), rows.end());
     return std::adjacent_find(rows.begin(), rows.end()) != rows.end();
@@ -248,6 +282,11 @@ bool FieldRewriter::operator()(std::size_t row, std::string_view line, std::stri
             return true;
         out.resize(size);
     }
+    if (slices && !rule_ && !map_.empty() &&
+        std::none_of(map_.begin(), map_.end(), [](std::ptrdiff_t s) { return s < 0; })) {
+        std::size_t count = 0;
+        return settleMissing(row, line, JoinWrittenForm(line, map_, span_, separator_[0], quote_, count, out));
+    }
     split.setSeparator(separator_);
     split.splitInPlace(line);  // the line outlives the record's rewrite
     fields_.reset(row, split.fields());
@@ -275,6 +314,11 @@ bool FieldRewriter::operator()(std::size_t row, std::string_view line, std::stri
     const std::size_t missing =
         slices ? JoinWithSlices(split, fields_, fields_.fields_, map_, positions, separator_[0], quote_, out)
                : JoinWithMap(fields_, map_, positions, separator_, quote_, out);
+    return settleMissing(row, line, missing);
+}
+
+// Positions whose source field was missing: the record fails, or they are counted (and listed).
+bool FieldRewriter::settleMissing(std::size_t row, std::string_view line, std::size_t missing) {
     if (missing == 0)
         return true;
     if (misfit_ == Misfit::RecordLevel)

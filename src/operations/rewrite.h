@@ -224,6 +224,7 @@ private:
     std::optional<std::size_t> onlyField_;
 
     bool oneField(std::size_t row, std::string_view line, std::string& out);
+    bool settleMissing(std::size_t row, std::string_view line, std::size_t missing);
 };
 
 // With a separator of one character (not the quote) and without double-quote

@@ -8,6 +8,25 @@
 namespace rivel {
 namespace {
 
+// RejoinFields writes the record as RejoinRecord does with its own separator,
+// and each field's entry in `starts` points at that field's written form.
+void ExpectFieldsInWrittenForm(const std::string& record, char separator, const QuoteSettings& q,
+                               const NewCSV& split) {
+    std::string got = "prefix:";
+    std::vector<std::size_t> starts = {99};
+    const std::size_t count = RejoinFields(record, separator, q, got, starts);
+    const std::string_view sep(&separator, 1);
+    ASSERT_EQ(count, split.fieldCount()) << "[" << record << "]";
+    ASSERT_EQ(got, "prefix:" + JoinRecord(split.fields(), sep, q)) << "[" << record << "]";
+    ASSERT_EQ(starts.size(), count + 1) << "[" << record << "]";
+    const std::string_view written = std::string_view(got).substr(7);
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t end = k + 1 < count ? starts[k + 2] - 1 : written.size();
+        ASSERT_EQ(written.substr(starts[k + 1], end - starts[k + 1]), QuoteField(split.field(k), sep, q))
+            << "[" << record << "] field " << k;
+    }
+}
+
 // The one-pass rejoin must write what splitting and joining write, for every
 // separator pair, quoting setting and column limit.
 TEST(RejoinRecord, SameBytesAsSplitAndJoin) {
@@ -32,6 +51,8 @@ TEST(RejoinRecord, SameBytesAsSplitAndJoin) {
                 }
                 seed = seed * 1103515245 + 12345;
                 split.split(record);
+                if (from == to && !q.dq && from != "\"")
+                    ExpectFieldsInWrittenForm(record, from[0], q, split);
                 for (std::size_t columns : {std::size_t(1), std::size_t(3), split.fieldCount()}) {
                     const std::size_t keep = std::min(columns, split.fieldCount());
                     const std::string want = JoinRecord(split.fields().first(keep), to, q);
@@ -69,6 +90,8 @@ TEST(RejoinRecord, SameBytesAsSplitAndJoinOnRecordsOfWholeFields) {
             record += !near && !text.empty() && rng() % 3 == 0 ? "\"" + text + "\"" : text;
         }
         split.split(record);
+        for (const QuoteSettings& q : settings)
+            ExpectFieldsInWrittenForm(record, ',', q, split);
         for (const QuoteSettings& q : settings)
             for (const std::string to : {";", ","})  // converted, and rejoined with its own separator
                 for (std::size_t columns : {fields, fields - 1, fields + 1}) {
