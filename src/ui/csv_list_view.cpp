@@ -182,6 +182,18 @@ void CsvTableModel::reset() {
     endResetModel();
 }
 
+void CsvTableModel::appendRows(std::size_t count, const std::function<void()>& append) {
+    const int before = rowCount();
+    const std::size_t after = std::min<std::size_t>(doc_.Records.size() + count, std::size_t(INT32_MAX));
+    if (doc_.ColumnCount == 0 || after <= std::size_t(before)) {
+        append();
+        return;
+    }
+    beginInsertRows({}, before, int(after) - 1);
+    append();
+    endInsertRows();
+}
+
 void CsvTableModel::rowsChanged() {
     cachedRow_ = -1;
     const int rows = rowCount(), columns = columnCount();

@@ -64,6 +64,8 @@ public:
 
     // The document's rows or columns changed: tell the views (one reset).
     void reset();
+    // `append` adds `count` records at the end of the document: the views learn of the new rows.
+    void appendRows(std::size_t count, const std::function<void()>& append);
     // Texts of some rows changed, count unchanged: repaint.
     void rowsChanged();
     // The one cell the in-place editor may open on (row -1: none).

@@ -138,6 +138,9 @@ void MainForm::init(const MainFormOptions& options) {
 
     // The grid's keys and mouse run the commands of their actions.
     grid_->setBrowsing([this] { return state_ == TUiState::Browse; });
+    // Rows are shown in Browse, and while a load shows its first records.
+    grid_->csvModel()->setRowsShown(
+        [this] { return state_ == TUiState::Browse || (loading_ && state_ == TUiState::Loading); });
     connect(grid_, &CSVListView::editRequested, ActEditRecord, &QAction::trigger);
     connect(grid_, &CSVListView::deleteRequested, ActDeleteRecords, &QAction::trigger);
     connect(grid_, &CSVListView::insertRequested, ActInsertRecord, &QAction::trigger);
@@ -301,7 +304,8 @@ void MainForm::showEvent(QShowEvent* event) {
 
 void MainForm::closeEvent(QCloseEvent* event) {
     if (operationRunning(state_)) {
-        // An operation owns the records: stop it first, close afterwards.
+        // An operation owns the records: stop it first, close afterwards (a load closes by itself).
+        closeAfterLoad_ = loading_ != nullptr;
         RequestStop();
         event->ignore();
         return;

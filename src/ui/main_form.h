@@ -46,6 +46,10 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace rivel {
+class ProgressiveLoad;
+}
+
 namespace rivel::ui {
 
 class CSVListView;
@@ -150,6 +154,8 @@ public:
     void SaveAsCommand(LineEnd lineEnd = LineEnd::Normal);
     // Loads `path` into the document with the window's side (messages, grid, titles, time).
     LoadOutcome LoadFile(const QString& path, bool detect);
+    // What a shown window's load reads the file with (tests slow it down or make it fail); ::read when empty.
+    std::function<long(int fd, void* buffer, std::size_t size)> loadReadCall;
     void OpenFile(const QString& path);  // the open command after its dialog
     void RefreshCommand(bool ask = true);
     void CloseFileCommand();
@@ -416,6 +422,13 @@ private:
     bool creating_ = true;
     TUiState state_ = TUiState::Inactive;
     bool stop_ = false;
+    // The load running while its first records are shown, and what the user
+    // asked for meanwhile (another file, closing the window): done once it stopped.
+    ProgressiveLoad* loading_ = nullptr;
+    QString openAfterLoad_;
+    bool closeAfterLoad_ = false;
+    // The load of a shown window: nullopt when it was stopped.
+    std::optional<LoadResult> loadShowingFirstRecords(const QString& path, bool detect);
     int freezeDepth_ = 0;
     int hourglassDepth_ = 0;
     int pendingWindowState_ = 1;

@@ -38,7 +38,9 @@ void MainForm::columnsSetUp() {
         if (grid_->isVisible())
             grid_->setFocus();
     }
-    SetUiState(doc_.EmptyFileLoaded || doc_.ColumnCount == 0 ? TUiState::Inactive : TUiState::Browse);
+    SetUiState(doc_.EmptyFileLoaded || doc_.ColumnCount == 0 ? TUiState::Inactive
+               : loading_                                     ? TUiState::Loading  // the rest is still coming in
+                                                              : TUiState::Browse);
     UpdateCountLabel();
     gridStack_->setCurrentIndex(0);
 }

@@ -75,6 +75,11 @@ QString MainForm::chooseRememberedFile(bool save, const QString& title, const Di
 }
 
 void MainForm::OpenFile(const QString& path) {
+    if (loading_) {  // the running load gives way to this one
+        openAfterLoad_ = path;
+        RequestStop();
+        return;
+    }
     if (operationRunning(state_))
         return;
     if (settings_.lcolwidth)
@@ -95,10 +100,17 @@ void MainForm::OpenFile(const QString& path) {
 
 LoadOutcome MainForm::LoadFile(const QString& path, bool detect) {
     SetTimeText(QString());
-    BeginHourglass();
-    const LoadResult result =
-        rivel::LoadFile(doc_, path.toStdString(), detect && settings_.lDetectSep, rememberedEncoding(path));
-    EndHourglass();
+    LoadResult result;
+    if (isVisible()) {  // the first records are shown while the rest comes in
+        const std::optional<LoadResult> loaded = loadShowingFirstRecords(path, detect);
+        if (!loaded)
+            return LoadOutcome::Failed;  // stopped: the document is as it was
+        result = *loaded;
+    } else {
+        BeginHourglass();
+        result = rivel::LoadFile(doc_, path.toStdString(), detect && settings_.lDetectSep, rememberedEncoding(path));
+        EndHourglass();
+    }
     switch (result.outcome) {
     case LoadOutcome::Failed:
         MessageBoxes::error(this, QStringLiteral("Error with loading ") + path);
