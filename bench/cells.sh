@@ -5,9 +5,16 @@
 #   replace        against sed s/a/b/g
 #   prefix, proper --case upper, add-zeros
 #                  against Miller put and mawk (the faster of the two counts)
-#   save-fixed     against cp, and cp followed by sync (a written file is synced)
+#   proper --case words
+#                  against mawk toupper($0) (the floor of a case change) and
+#                  Miller capitalize(tolower) per field (the nearest it has)
+#   save-fixed     (measured widths, and given --widths) against cp, and cp
+#                  followed by sync (a written file is synced)
 #
 #   bench/cells.sh FILE [RIVEL_CLI]
+#
+# BEFORE=OTHER_RIVEL_CLI times proper (upper, words) and save-fixed (both) with
+# that build too, in the same run, and prints the ratios (a change against its base).
 #
 # FILE is a generated file (build/bench/rivel-gen N > FILE). The outputs go to a
 # temporary folder beside FILE (CELLS_OUT overrides it) and are removed
@@ -28,6 +35,15 @@ done
 out=$(mktemp -d "${CELLS_OUT:-$(dirname "$file")}/cells-bench.XXXXXX")
 trap 'rm -rf "$out"' EXIT
 json=$out/result.json
+widths=8,20,12,8,10,12,10,10,10,10,30
+before=()
+if [[ -n ${BEFORE:-} ]]; then
+  [[ -x $BEFORE ]] || { echo "no rivel-cli at $BEFORE" >&2; exit 2; }
+  before=(-n "before proper" "'$BEFORE' proper '$file' --case upper -o '$out/r.csv'"
+          -n "before words" "'$BEFORE' proper '$file' --case words -o '$out/r.csv'"
+          -n "before save-fixed" "'$BEFORE' save-fixed '$file' -o '$out/f.txt'"
+          -n "before save-fixed widths" "'$BEFORE' save-fixed '$file' --widths $widths -o '$out/f.txt'")
+fi
 m="mlr --csv --implicit-csv-header --headerless-csv-output --allow-ragged-csv-input"
 a="mawk -F, -v OFS=,"
 
@@ -46,8 +62,12 @@ hyperfine --style basic --runs "$runs" --export-json "$json" \
   -n "rivel add-zeros" "'$cli' add-zeros '$file' --width 8 --columns 4 -o '$out/r.csv'" \
   -n "mlr add-zeros" "$m put '\$4 = fmtnum(\$4, \"%08d\")' '$file' > '$out/m.csv'" \
   -n "mawk add-zeros" "$a '{ \$4 = sprintf(\"%08s\", \$4); gsub(/ /, \"0\", \$4); print }' '$file' > '$out/a.csv'" \
+  -n "rivel words" "'$cli' proper '$file' --case words -o '$out/r.csv'" \
+  -n "mlr words" "$m put 'for (k, v in \$*) { \$[k] = capitalize(tolower(v)) }' '$file' > '$out/m.csv'" \
+  -n "mawk words" "mawk '{ print toupper(\$0) }' '$file' > '$out/a.csv'" \
   -n "rivel save-fixed" "'$cli' save-fixed '$file' -o '$out/f.txt'" \
-  >/dev/null
+  -n "rivel save-fixed widths" "'$cli' save-fixed '$file' --widths $widths -o '$out/f.txt'" \
+  "${before[@]}" >/dev/null
 
 python3 - "$json" "$file" <<'EOF'
 import json, os, sys
@@ -63,9 +83,14 @@ def line(job, peers):
     print(f"{job:10} rivel {r:7.3f} s   {text}   rivel/fastest peer {r / results[best]:5.2f}"
           f"   faster than every peer: {'yes' if r < results[best] else 'no'}   x cp+sync {r / cps:5.2f}")
 line("replace", ["sed replace"])
-for job in ["prefix", "proper", "add-zeros"]:
+for job in ["prefix", "proper", "add-zeros", "words"]:
     line(job, ["mlr " + job, "mawk " + job])
-r = results["rivel save-fixed"]
-print(f"save-fixed rivel {r:7.3f} s   = {r / cp:5.2f}x cp   {r / cps:5.2f}x cp+sync   within 2x of cp+sync: "
-      f"{'yes' if r <= 2 * cps else 'no'}")
+for job in ["save-fixed", "save-fixed widths"]:
+    r = results["rivel " + job]
+    print(f"{job} rivel {r:7.3f} s   = {r / cp:5.2f}x cp   {r / cps:5.2f}x cp+sync   within 2x of cp+sync: "
+          f"{'yes' if r <= 2 * cps else 'no'}")
+for job in ["proper", "words", "save-fixed", "save-fixed widths"]:
+    if "before " + job in results:
+        b, r = results["before " + job], results["rivel " + job]
+        print(f"{job}: before {b:7.3f} s   now {r:7.3f} s   now/before {r / b:5.2f}   before x cp+sync {b / cps:5.2f}")
 EOF
