@@ -5,10 +5,6 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <iconv.h>
 #include <locale.h>
 #include <wctype.h>
@@ -389,50 +385,6 @@ void appendThroughTable(std::string_view text, const std::array<unsigned char, 2
 
 bool MapAsciiLetterCase(char* text, std::size_t n, bool upper) {
     return upper ? flipAsciiRun(text, n, 'a', 'z') == n : flipAsciiRun(text, n, 'A', 'Z') == n;
-}
-
-bool MapAsciiWordCase(char* text, std::size_t n, std::string_view raising) {
-    // A byte that is not ASCII stands for a missing one: such text is refused anyway.
-    const char none = static_cast<char>(0x80);
-    const char r0 = raising.size() > 0 ? raising[0] : none, r1 = raising.size() > 1 ? raising[1] : r0,
-               r2 = raising.size() > 2 ? raising[2] : r0;
-    bool starts = true;  // the next letter is raised
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i v0 = _mm_set1_epi8(r0), v1 = _mm_set1_epi8(r1), v2 = _mm_set1_epi8(r2);
-    const __m128i caseBit = _mm_set1_epi8(0x20);
-    auto within = [](__m128i v, char first, char last) {
-        return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(first - 1))),
-                             _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(last + 1))));
-    };
-    __m128i carry = _mm_cvtsi32_si128(0xFF);  // byte 0: the text's first byte starts a word
-    for (; i + 16 <= n; i += 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-        if (_mm_movemask_epi8(v) != 0)
-            return false;
-        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, v0), _mm_cmpeq_epi8(v, v1)),
-                                         _mm_cmpeq_epi8(v, v2));
-        const __m128i raised = _mm_or_si128(_mm_slli_si128(hit, 1), carry);  // the byte before is a hit
-        carry = _mm_srli_si128(hit, 15);
-        const __m128i toLower = _mm_andnot_si128(raised, within(v, 'A', 'Z'));
-        const __m128i toUpper = _mm_and_si128(raised, within(v, 'a', 'z'));
-        v = _mm_add_epi8(v, _mm_and_si128(toLower, caseBit));
-        v = _mm_sub_epi8(v, _mm_and_si128(toUpper, caseBit));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(text + i), v);
-    }
-    starts = _mm_cvtsi128_si32(carry) != 0;
-#endif
-    for (; i < n; ++i) {
-        const char c = text[i];
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-        if (starts && c >= 'a' && c <= 'z')
-            text[i] = static_cast<char>(c - 0x20);
-        else if (!starts && c >= 'A' && c <= 'Z')
-            text[i] = static_cast<char>(c + 0x20);
-        starts = c == r0 || c == r1 || c == r2;
-    }
-    return true;
 }
 
 template <class F>

@@ -81,12 +81,6 @@ private:
 // before it may have changed already.
 bool MapAsciiLetterCase(char* text, std::size_t n, bool upper);
 
-// Words in place over ASCII text: each letter in lower case, but the first one
-// and each one that follows a byte of `raising` (at most three bytes, none of
-// them a letter) in upper case, as UTF-8 maps them. False when the text holds
-// a byte that is not ASCII: the bytes before it may have changed already.
-bool MapAsciiWordCase(char* text, std::size_t n, std::string_view raising);
-
 // The code page of a font character set; 0 when it has none (DEFAULT_CHARSET 1 and unknown sets).
 int CodePageForCharset(int charset);
 

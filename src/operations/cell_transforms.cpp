@@ -4,14 +4,11 @@
 #include <cstring>
 #include <optional>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "core/byte_scan.h"
 #include "core/new_csv.h"
 #include "core/rejoin.h"
 #include "core/text_utils.h"
+#include "operations/written_record_case.h"
 
 namespace rivel {
 
@@ -80,69 +77,6 @@ void QuoteAppendedField(std::string& out, std::size_t start, std::string_view se
 }
 
 bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-// Words and Sentences raise a record's first letter and each one that follows
-// one of these bytes in its written form, when that form holds no quote: the
-// separator (a field starts after it) and for Words the delimiters (but the
-// quote). None for the other cases, or when they are more than three bytes or
-// hold a letter or a byte that is not ASCII.
-std::optional<std::string> RaisingBytes(LetterCase letterCase, const std::string& separator,
-                                        std::string_view delimiters) {
-    if (letterCase != LetterCase::Words && letterCase != LetterCase::Sentences)
-        return std::nullopt;
-    std::string bytes = separator.size() == 1 ? separator : std::string();
-    if (letterCase == LetterCase::Words)
-        for (char d : delimiters)
-            if (d != '"' && bytes.find(d) == std::string::npos)
-                bytes += d;
-    if (bytes.size() > 3 || std::any_of(bytes.begin(), bytes.end(), [](char c) {
-            return isAsciiLetter(c) || static_cast<unsigned char>(c) >= 0x80;
-        }))
-        return std::nullopt;
-    return bytes;
-}
-
-// Whether a field of `line` starts with a byte of code 32 or less: at the
-// line's start, or after a separator or a quote (a few more places than the
-// fields start at), 16 bytes at a time.
-bool ControlAtFieldStart(std::string_view line, const std::string& separator) {
-    const char sep = separator.size() == 1 ? separator[0] : '"';
-    const char* const s = line.data();
-    const std::size_t n = line.size();
-    bool starts = true;  // the next byte starts a field
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i vs = _mm_set1_epi8(sep), vq = _mm_set1_epi8('"'), space = _mm_set1_epi8(32);
-    __m128i carry = _mm_cvtsi32_si128(0xFF);
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, vs), _mm_cmpeq_epi8(v, vq));
-        const __m128i start = _mm_or_si128(_mm_slli_si128(hit, 1), carry);
-        carry = _mm_srli_si128(hit, 15);
-        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, space), v);
-        if (_mm_movemask_epi8(_mm_and_si128(start, control)) != 0)
-            return true;
-    }
-    starts = _mm_cvtsi128_si32(carry) != 0;
-#endif
-    for (; i < n; ++i) {
-        if (starts && static_cast<unsigned char>(s[i]) <= 32)
-            return true;
-        starts = s[i] == sep || s[i] == '"';
-    }
-    return false;
-}
-
-// Words or Sentences over text[0, n), the written form of every field of `line`:
-// lower case, but the first letter and each one after a byte of `raising` in
-// upper case. That is each field's own mapping as long as the written form
-// holds no quote and no field loses bytes at its start to trimming (its first
-// letter would then be the one raised). False when it does not apply.
-bool RaiseWholeRecord(std::string_view line, const std::string& separator, const QuoteSettings& quote,
-                      const std::string& raising, char* text, std::size_t n) {
-    return std::memchr(text, '"', n) == nullptr && !(quote.trim && ControlAtFieldStart(line, separator)) &&
-           MapAsciiWordCase(text, n, raising);
-}
 
 }  // namespace
 
@@ -228,17 +162,19 @@ RewriteResult ProperStrings(CsvDocument& doc, const ProperOptions& options, cons
     // (so the separator must hold no letter) and stays a letter.
     const bool wholeRecord = everyField && encoding == Encoding::utf8() &&
                              std::none_of(separator.begin(), separator.end(), isAsciiLetter);
-    const std::optional<std::string> raising = RaisingBytes(options.letterCase, separator, options.delimiters);
+    // Words and Sentences the same way, where no field starts with a byte the written form may leave out.
+    const std::optional<WrittenRecordCase> written =
+        WrittenRecordCaseFor(options.letterCase, separator, options.delimiters);
     const bool upper = options.letterCase == LetterCase::Upper;
     const bool mapped = upper || options.letterCase == LetterCase::Lower;
     return RewriteInPlace(doc, in, [&, grid, everyField, upper, mapped, wholeRecord](std::size_t, std::string_view line,
                                                                                     std::string& out) {
-        if (wholeRecord && (mapped || raising)) {
+        if (wholeRecord && (mapped || (written && !ControlAtFieldStart(line, separator)))) {
             const std::size_t start = out.size();
             RejoinRecord(line, separator, separator, std::size_t(-1), quote, out);
             char* const text = out.data() + start;
             const std::size_t n = out.size() - start;
-            if (mapped ? MapAsciiLetterCase(text, n, upper) : RaiseWholeRecord(line, separator, quote, *raising, text, n))
+            if (mapped ? MapAsciiLetterCase(text, n, upper) : MapWrittenRecordCase(text, n, *written))
                 return true;
             out.resize(start);
         }

@@ -113,38 +113,6 @@ TEST(Encoding, LetterCaseOfEveryAsciiByte) {
     }
 }
 
-// Word case in place, 16 bytes at a time: against the plain loop (lower each
-// letter, raise the first and each after a raising byte) at every length and
-// offset, with raising bytes at block edges and every ASCII byte in the text.
-TEST(Encoding, WordCaseAsThePlainLoop) {
-    const Encoding utf8;
-    auto plain = [&](std::string text, std::string_view raising) {
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const bool raise = i == 0 || raising.find(text[i - 1]) != std::string_view::npos;
-            text[i] = static_cast<char>(raise ? utf8.upper(char32_t(text[i])) : utf8.lower(char32_t(text[i])));
-        }
-        return text;
-    };
-    std::string all;
-    for (int b = 0; b < 0x80; ++b)
-        all += char(b);
-    const std::string words = "hELLO wORLD, a-b c  d\tE \"f\" " + all + " xYz,,Q";
-    for (std::string_view raising : {std::string_view(""), std::string_view(" "), std::string_view(", "),
-                                     std::string_view(",\t-")})
-        for (std::size_t from = 0; from < 20; ++from)
-            for (std::size_t n = 0; from + n <= words.size(); n += 1 + n / 8) {
-                const std::string text = words.substr(from, n);
-                std::string inPlace = text;
-                EXPECT_TRUE(MapAsciiWordCase(inPlace.data(), inPlace.size(), raising));
-                EXPECT_EQ(inPlace, plain(text, raising)) << "[" << raising << "] " << from << "+" << n;
-            }
-    for (std::size_t at : {0, 5, 15, 16, 17, 40}) {
-        std::string mixed = words.substr(0, 41);
-        mixed.insert(at, "\xC3\xA4");
-        EXPECT_FALSE(MapAsciiWordCase(mixed.data(), mixed.size(), " ")) << at;
-    }
-}
-
 TEST(Encoding, LetterCase) {
     struct Case {
         int codePage;  // 0 for UTF-8
