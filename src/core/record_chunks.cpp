@@ -1,6 +1,9 @@
 #include "core/record_chunks.h"
 
+#include "core/output_arena.h"
+
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -48,8 +51,11 @@ RecordChunking gChunking;
 struct Chunk {
     std::size_t first = 0, inputBytes = 0;
     std::vector<std::string_view> lines;
-    std::shared_ptr<std::string> bytes;
-    std::vector<std::pair<std::size_t, std::size_t>> outputs;  // start and end in `bytes`
+    std::shared_ptr<std::string> bytes;  // the slot's output buffer, reused chunk after chunk
+    // Where the outputs stand: `bytes`, or their copy in the output arena's `block`.
+    const char* output = nullptr;
+    std::shared_ptr<const void> block;
+    std::vector<std::pair<std::size_t, std::size_t>> outputs;  // start and end in `output`
     std::vector<int> status;
     std::vector<Report> reports;
 };
@@ -141,8 +147,7 @@ RecordRunEnd RunRecords(const RecordWork& work, OperationContext& context) {
     };
     job.work = [&](std::size_t c) {
         Chunk& chunk = chunks[c % chunks.size()];
-        // Views into an adopted buffer outlive the chunk; one that is not adopted is reused.
-        if (work.adopt || !chunk.bytes)
+        if (!chunk.bytes)
             chunk.bytes = std::make_shared<std::string>();
         std::string& out = *chunk.bytes;
         out.clear();
@@ -159,12 +164,22 @@ RecordRunEnd RunRecords(const RecordWork& work, OperationContext& context) {
             chunk.outputs.emplace_back(start, out.size());
             out.append(lineEnd);
         }
+        chunk.output = out.data();
+        chunk.block.reset();
+        // Views adopted by a record list outlive the chunk: the outputs move to
+        // the arena's blocks, which are made ready ahead (no page faults here).
+        if (work.adopt && !out.empty()) {
+            OutputArena::Room room = OutputArena::shared().take(out.size());
+            std::memcpy(room.data, out.data(), out.size());
+            chunk.output = room.data;
+            chunk.block = std::move(room.block);
+        }
     };
     job.finish = [&](std::size_t c) {
         Chunk& chunk = chunks[c % chunks.size()];
-        if (work.adopt && !chunk.bytes->empty())
-            work.adopt(chunk.bytes);
-        const char* const base = chunk.bytes->data();
+        if (chunk.block)
+            work.adopt(chunk.block);
+        const char* const base = chunk.output;
         std::size_t report = 0;
         for (std::size_t i = 0; i < chunk.lines.size(); ++i) {
             const std::size_t k = chunk.first + i;
@@ -185,6 +200,8 @@ RecordRunEnd RunRecords(const RecordWork& work, OperationContext& context) {
     };
     job.waiting = [&] { context.waiting(end.done, work.total); };
     RunInOrder(job);
+    if (work.adopt)
+        OutputArena::shared().runEnded();
     return end;
 }
 

@@ -13,7 +13,8 @@
 // leaves records 0 .. k - 1 committed and none after.
 //
 // The output views handed to `commit` point into a buffer that `adopt` receives
-// (once per chunk, before its first commit); keep it alive as long as the views.
+// (once per chunk, before its first commit; chunks may share one); keep it
+// alive as long as the views.
 #include <cstddef>
 #include <functional>
 #include <memory>

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "core/line_scan.h"
+#include "core/mapped_memory.h"
 #include "files/file_identity.h"
 
 namespace rivel {
@@ -38,7 +39,7 @@ public:
     }
     ~Buffer() {
         if (mapped_)
-            munmap(data_, mapped_);
+            UnmapMemory(data_, mapped_);  // in steps: other threads' page faults go on meanwhile
         else
             std::free(data_);
     }
