@@ -37,6 +37,7 @@ public:
             auto block = wrap({MapMemory(size), size, 0});
             return {static_cast<char*>(const_cast<void*>(block.get())), std::move(block)};
         }
+        std::shared_ptr<const void> filled;  // let go after the lock: it may come back here
         std::unique_lock lock(mutex_);
         active_ = true;
         if (!current_ || used_ + bytes > kBlockBytes) {
@@ -52,14 +53,16 @@ public:
             if (current_ && used_ + bytes <= kBlockBytes)
                 free_.push_back(m);  // another thread made room meanwhile
             else {
-                current_ = wrap(m);
+                filled = std::exchange(current_, wrap(m));
                 used_ = 0;
             }
             wakeHelper();
         }
         char* const data = static_cast<char*>(const_cast<void*>(current_.get())) + used_;
         used_ += (bytes + 63) / 64 * 64;  // rooms start on a cache line
-        return {data, current_};
+        OutputArena::Room room{data, current_};
+        lock.unlock();
+        return room;
     }
 
     void runEnded() {

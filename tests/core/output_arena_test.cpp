@@ -92,5 +92,13 @@ TEST(OutputArena, BlocksLetGoAreUsedAgain) {
     OutputArena::setReadyAhead(2);
 }
 
+// Rooms whose blocks no list keeps: the block the arena moves past comes back
+// to it right then (from inside the arena, which must not hold its own lock).
+TEST(OutputArena, ABlockNobodyKeepsComesBackAsTheArenaMovesOn) {
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(takeRooms(1, 30, std::size_t(1) << 20).size(), 30u);
+    OutputArena::shared().runEnded();
+}
+
 }  // namespace
 }  // namespace rivel
