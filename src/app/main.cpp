@@ -9,8 +9,10 @@ int main(int argc, char** argv) {
     rivel::ui::MainFormOptions options;
     if (argc > 1)
         options.commandLineFile = QString::fromLocal8Bit(argv[1]);
+    options.openFilesWhenShown = true;
     rivel::ui::MainForm form(options);
     form.show();
+    form.openStartFiles();
     // Changes a program that died before it saved left in its action log.
     rivel::ui::OfferRecovery(form);
     return app.exec();

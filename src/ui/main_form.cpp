@@ -190,9 +190,14 @@ void MainForm::init(const MainFormOptions& options) {
     // Every command that changes the document goes to the action log as a rivel-cli line.
     installActionRecorder(*this);
 
+    if (!options.openFilesWhenShown)
+        openStartFiles();
+}
+
+void MainForm::openStartFiles() {
     // 10. The file named on the command line.
-    if (!options.commandLineFile.isEmpty()) {
-        const QString full = QFileInfo(options.commandLineFile).absoluteFilePath();
+    if (!options_.commandLineFile.isEmpty()) {
+        const QString full = QFileInfo(options_.commandLineFile).absoluteFilePath();
         resetStartRow();
         LoadFile(full, true);
     }

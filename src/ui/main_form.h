@@ -64,6 +64,10 @@ struct MainFormOptions {
     // Empty: SettingsPaths::fromEnvironment() (XDG folders, the program's folder).
     std::string programFolder;
     QString commandLineFile;
+    // The file named on the command line and the last used file are opened by
+    // openStartFiles() once the window is shown (so a large file shows its first
+    // records at once) instead of while the window is made.
+    bool openFilesWhenShown = false;
 };
 
 class MainForm : public QMainWindow, public DocumentObserver {
@@ -72,6 +76,9 @@ public:
     explicit MainForm(QWidget* parent = nullptr);
     explicit MainForm(const MainFormOptions& options, QWidget* parent = nullptr);
     ~MainForm() override;
+    // Opens the file named on the command line, else the last used file when
+    // the settings ask for it.
+    void openStartFiles();
 
     // --- what the rest of the program uses ---
     CsvDocument& document() { return doc_; }

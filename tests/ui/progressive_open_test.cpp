@@ -73,6 +73,7 @@ private slots:
     void stoppedOrFailedWhileLoadingKeepsTheOldDocument();
     void anotherOpenWhileLoading();
     void closingTheWindowWhileLoading();
+    void commandLineFileOpenedOnceShown();
 };
 
 void ProgressiveOpenTest::firstScreenWhileLoadingThenThePlainDocument() {
@@ -115,6 +116,30 @@ void ProgressiveOpenTest::firstScreenWhileLoadingThenThePlainDocument() {
     QVERIFY(form->ActSaveFile->isEnabled());
     QVERIFY(form->timeText().startsWith("loaded in: "));
     QVERIFY(form->countLabel().startsWith(QStringLiteral("  %1 x 2 ").arg(kRows + 1)));
+}
+
+// The program starts with a file: the window is made without it, shows, and
+// then opens it with its first records on screen while the rest is read.
+void ProgressiveOpenTest::commandLineFileOpenedOnceShown() {
+    WindowEnv env;
+    const QString path = env.write("big.csv", manyRows(kRows));
+    MainFormOptions options;
+    options.programFolder = env.programFolder().toStdString();
+    options.commandLineFile = path;
+    options.openFilesWhenShown = true;
+    MainForm form(options);
+    QVERIFY(!form.document().isOpen());
+    form.show();
+    form.loadReadCall = SlowReads{};
+    ScopedMessageBoxAnswers boxes;
+    bool seen = false;
+    whenShownWhileLoading(form, path, [] {}, &seen);
+    form.openStartFiles();
+    QVERIFY(seen);
+    QCOMPARE(form.document().FileName, path.toStdString());
+    QCOMPARE(form.grid()->model()->rowCount(), kRows + 1);
+    QCOMPARE(form.uiState(), TUiState::Browse);
+    QVERIFY(boxes.shown.empty());
 }
 
 void ProgressiveOpenTest::stoppedOrFailedWhileLoadingKeepsTheOldDocument() {
