@@ -101,7 +101,7 @@ bool CsvTableModel::fetch(int row) const {
 
     split_.setSeparator(doc_.Separator);
     split_.split(record);
-    if (PadShortRecord(doc_, std::size_t(row), split_.fieldCount())) {
+    if (padsShortRows_ && PadShortRecord(doc_, std::size_t(row), split_.fieldCount())) {
         record = doc_.Records[std::size_t(row)];
         split_.split(record);
         if (rowPadded)

@@ -53,6 +53,12 @@ public:
     void setFilterHook(FilterHook hook) { filter_ = std::move(hook); }
     // Told of every short row padded when shown (the action log writes it down).
     std::function<void(std::size_t row)> rowPadded;
+    // While a file is still coming in a short row is shown as it is: it is
+    // padded once the load is done (and what pads it can be logged then).
+    void setPadsShortRows(bool on) {
+        padsShortRows_ = on;
+        cachedRow_ = -1;
+    }
 
     struct Colors {
         QColor odd, even;
@@ -90,6 +96,7 @@ private:
 
     CsvDocument& doc_;
     std::function<bool()> rowsShown_;
+    bool padsShortRows_ = true;
     FilterHook filter_;
     Colors colors_;
     QFont bold_;

@@ -32,6 +32,7 @@ std::optional<LoadResult> MainForm::loadShowingFirstRecords(const QString& path,
     ProgressiveLoad load(doc_, path.toStdString(), detect && settings_.lDetectSep, rememberedEncoding(path),
                          std::move(options));
     loading_ = &load;
+    grid_->csvModel()->setPadsShortRows(false);
     advance = [&] {
         if (load.ended())
             return;
@@ -61,6 +62,7 @@ std::optional<LoadResult> MainForm::loadShowingFirstRecords(const QString& path,
         wait.exec();
     tick.stop();
     loading_ = nullptr;
+    grid_->csvModel()->setPadsShortRows(true);
     if (hourglass)
         EndHourglass();
     else
