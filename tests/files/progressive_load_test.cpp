@@ -202,8 +202,6 @@ TEST(ProgressiveLoad, FailureOrStopAfterTheFirstScreenRestoresTheDocument) {
         OldDocument old(dir);
         Gate gate;
         const std::string what = how;
-        if (what == "read_error")
-            gate.failAfter(5);
         {
             auto load = std::make_unique<ProgressiveLoad>(old.doc, path, true, std::nullopt, gate.options(64));
             OpenAtEnd opener{gate};
@@ -214,6 +212,7 @@ TEST(ProgressiveLoad, FailureOrStopAfterTheFirstScreenRestoresTheDocument) {
                 EXPECT_FALSE(old.doc.UndoArmed) << how;
             }
             if (what == "read_error") {
+                gate.failAfter(0);  // the next read fails
                 ASSERT_TRUE(stepUntil(*load, gate, [&] { return load->ended(); }));
                 EXPECT_EQ(load->result().outcome, LoadOutcome::Failed);
                 EXPECT_EQ(load->result().error, EIO);
