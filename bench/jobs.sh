@@ -9,7 +9,9 @@
 #
 # BEFORE=OTHER_RIVEL_CLI runs every rivel-cli job a second time with that
 # program in the same rounds ("... (before)"), to compare two builds;
-# ONLY=REGEX keeps the jobs whose names match (the baselines always run).
+# ONLY=REGEX keeps the jobs whose names match, peers too (the baselines always run).
+# The cell jobs (replace, prefix, proper upper, add-zeros) run beside sed and
+# mawk doing the same (left out with NO_PEERS=1).
 #
 # Outputs go to a temporary folder beside FILE and are removed afterwards.
 set -euo pipefail
@@ -34,20 +36,27 @@ jobs=(
   "edit-column, document|'$cli' edit-column '$file' --column 3 --value X --no-stream -o '$out/o.csv'"
   "move-column|'$cli' move-column '$file' --from 1 --to 11 -o '$out/o.csv'"
   "move-column, document|'$cli' move-column '$file' --from 1 --to 11 --no-stream -o '$out/o.csv'"
+  "replace|'$cli' replace '$file' --search a --replace b --case-sensitive -o '$out/o.csv'"
+  "prefix|'$cli' prefix '$file' --column 2 --value X- -o '$out/o.csv'"
+  "proper upper|'$cli' proper '$file' --case upper -o '$out/o.csv'"
+  "add-zeros|'$cli' add-zeros '$file' --width 8 --columns 4 -o '$out/o.csv'"
 )
+# The plain tools doing the cell jobs (as bench/cells.sh has them; mawk splits at
+# every comma, so it is the floor of a field rewrite, not an equal).
+if [[ -z ${NO_PEERS:-} ]]; then
+  command -v sed >/dev/null && jobs+=("sed replace|sed s/a/b/g '$file' > '$out/o.csv'")
+  if command -v mawk >/dev/null; then
+    a="mawk -F, -v OFS=,"
+    jobs+=("mawk prefix|$a '{ \$2 = \"X-\" \$2; print }' '$file' > '$out/o.csv'"
+           "mawk proper upper|mawk '{ print toupper(\$0) }' '$file' > '$out/o.csv'"
+           "mawk add-zeros|$a '{ \$4 = sprintf(\"%08s\", \$4); gsub(/ /, \"0\", \$4); print }' '$file' > '$out/o.csv'")
+  fi
+fi
 if [[ -n ${BEFORE:-} ]]; then
   [[ -x $BEFORE ]] || { echo "no rivel-cli at $BEFORE" >&2; exit 2; }
   for job in "${jobs[@]}"; do
     [[ $job == *"'$cli'"* ]] && jobs+=("${job%%|*} (before)|${job#*|}") && jobs[-1]=${jobs[-1]//"'$cli'"/"'$BEFORE'"}
   done
-fi
-if [[ -n ${ONLY:-} ]]; then
-  kept=()
-  for job in "${jobs[@]}"; do
-    name=${job%%|*}
-    [[ $name == "wc -l" || $name == "cp+sync" || $name =~ $ONLY ]] && kept+=("$job")
-  done
-  jobs=("${kept[@]}")
 fi
 if [[ -z ${NO_PEERS:-} ]] && command -v mlr >/dev/null; then
   m="mlr --csv --implicit-csv-header --headerless-csv-output --allow-ragged-csv-input"
@@ -58,6 +67,14 @@ if [[ -z ${NO_PEERS:-} ]] && command -v duckdb >/dev/null; then
   jobs+=("duckdb --to-sep ;|duckdb -c \"COPY (SELECT * FROM read_csv('$file', header=false)) TO '$out/o.csv' (DELIMITER ';', HEADER false)\"")
 fi
 
+if [[ -n ${ONLY:-} ]]; then
+  kept=()
+  for job in "${jobs[@]}"; do
+    name=${job%%|*}
+    [[ $name == "wc -l" || $name == "cp+sync" || $name =~ $ONLY ]] && kept+=("$job")
+  done
+  jobs=("${kept[@]}")
+fi
 cat "$file" > /dev/null  # into the page cache
 for ((r = 1; r <= rounds; r++)); do
   for job in "${jobs[@]}"; do
