@@ -87,14 +87,14 @@ std::size_t JoinWithSlices(const NewCSV& split, const RecordFields& fields, std:
 // put in its written form once (each field as QuoteField writes it, see
 // RejoinFields), and each run of positions taking consecutive fields is one
 // slice of it, separators included. Returns the positions whose source is
-// missing. Sets `count` to the record's field count.
+// missing.
 std::size_t JoinWrittenForm(std::string_view line, const FieldMap& map, RecordSpan span, char separator,
-                            const QuoteSettings& quote, std::size_t& count, std::string& out) {
+                            const QuoteSettings& quote, std::string& out) {
     thread_local std::string written;
     thread_local std::vector<std::size_t> starts;
     written.clear();
     starts.clear();
-    count = RejoinFields(line, separator, quote, written, starts);
+    const std::size_t count = RejoinFields(line, separator, quote, written, starts);
     auto sourceAt = [&](std::size_t p) { return p < map.size() ? map[p] : std::ptrdiff_t(p); };
     auto present = [&](std::ptrdiff_t s) { return s >= 0 && std::size_t(s) < count; };
     auto end = [&](std::size_t s) { return s + 1 < count ? starts[s + 1] - 1 : written.size(); };
@@ -284,8 +284,7 @@ bool FieldRewriter::operator()(std::size_t row, std::string_view line, std::stri
     }
     if (slices && !rule_ && !map_.empty() &&
         std::none_of(map_.begin(), map_.end(), [](std::ptrdiff_t s) { return s < 0; })) {
-        std::size_t count = 0;
-        return settleMissing(row, line, JoinWrittenForm(line, map_, span_, separator_[0], quote_, count, out));
+        return settleMissing(row, line, JoinWrittenForm(line, map_, span_, separator_[0], quote_, out));
     }
     split.setSeparator(separator_);
     split.splitInPlace(line);  // the line outlives the record's rewrite
