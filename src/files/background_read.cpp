@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/file_encoding.h"
 #include "core/line_scan.h"
 #include "core/mapped_memory.h"
 #include "files/file_identity.h"
@@ -70,6 +72,23 @@ private:
     std::size_t mapped_ = 0;
 };
 
+namespace {
+// Runs `work` on a new thread, `nice` steps below the caller's priority.
+template <class Work>
+std::thread workerThread(int nice, Work work) {
+    return std::thread([nice, work = std::move(work)]() mutable {
+        if (nice > 0) {
+            const id_t self = id_t(::gettid());
+            errno = 0;
+            const int now = ::getpriority(PRIO_PROCESS, self);
+            if (errno == 0)
+                ::setpriority(PRIO_PROCESS, self, std::min(19, now + nice));
+        }
+        work();
+    });
+}
+}  // namespace
+
 BackgroundRead::BackgroundRead(const std::string& path, std::optional<FileEncoding> declared,
                                BackgroundReadOptions options)
     : options_(std::move(options)) {
@@ -95,7 +114,7 @@ BackgroundRead::BackgroundRead(const std::string& path, std::optional<FileEncodi
     if (marked.isWide() || (marked.kind == FileEncodingKind::Utf8 && declared && declared->converts() &&
                             declared->kind != FileEncodingKind::Utf8Bom)) {
         encoding_ = marked.isWide() ? marked : *declared;
-        workers_.emplace_back([this, markLength] { readDecoded(markLength, encoding_); });
+        workers_.push_back(workerThread(options_.workerNice, [this, markLength] { readDecoded(markLength, encoding_); }));
         return;
     }
     encoding_ = marked;
@@ -113,15 +132,15 @@ BackgroundRead::BackgroundRead(const std::string& path, std::optional<FileEncodi
     // buffer with memory ahead of the reader, so the reader mostly copies;
     // should the reader catch up, its own page faults do the same work.
     if (buffer_->mapped())
-        workers_.emplace_back([this] {
+        workers_.push_back(workerThread(options_.workerNice, [this] {
             constexpr std::size_t kAhead = std::size_t(4) << 20;
             for (std::size_t at = 0; at < size_ && !(progress_.load(std::memory_order_relaxed) & kDone) &&
                                      !stop_.load(std::memory_order_relaxed);
                  at += kAhead)
                 buffer_->populate(at, std::min(kAhead, size_ - at));
-        });
-    workers_.emplace_back([this] { readSlices(); });
-    workers_.emplace_back([this] { findLines(); });
+        }));
+    workers_.push_back(workerThread(options_.workerNice, [this] { readSlices(); }));
+    workers_.push_back(workerThread(options_.workerNice, [this] { findLines(); }));
 }
 
 BackgroundRead::~BackgroundRead() {
@@ -163,6 +182,11 @@ std::size_t BackgroundRead::take(RecordList& into, std::size_t most) {
     return n;
 }
 
+bool BackgroundRead::validUtf8() const {
+    std::lock_guard lock(mutex_);
+    return validUtf8_;
+}
+
 int BackgroundRead::error() const {
     std::lock_guard lock(mutex_);
     return error_;
@@ -199,7 +223,22 @@ void BackgroundRead::readSlices() {
 void BackgroundRead::findLines() {
     const char* const data = buffer_->data();
     LineScanner scanner;
+    std::vector<std::string_view> batch;
     std::size_t scanned = 0, lineLength = 0;
+    // The UTF-8 check goes up to the last ASCII byte read: a character of
+    // several bytes holds none, so no piece cuts one in two. Line ends are
+    // ASCII, so the bytes are valid exactly when every line is.
+    std::size_t checked = 0;
+    bool valid = true;
+    auto check = [&](std::size_t upTo, bool end) {
+        if (!options_.checkUtf8 || !valid)
+            return;
+        if (!end)
+            while (upTo > checked && static_cast<unsigned char>(data[upTo - 1]) >= 0x80)
+                --upTo;
+        valid = IsValidUtf8(std::string_view(data + checked, upTo - checked));
+        checked = upTo;
+    };
     for (;;) {
         const std::uint64_t state = progress_.load(std::memory_order_acquire);
         const std::size_t got = std::size_t(state & ~kDone);
@@ -209,6 +248,10 @@ void BackgroundRead::findLines() {
             progress_.wait(state, std::memory_order_acquire);
             continue;
         }
+        // The lines are found outside the lock, so a taker never waits for a
+        // scan (nor for a scanner the system put aside while it held the lock).
+        batch.clear();
+        scanner.feed(data, got, batch);
         bool first = false;
         {
             std::lock_guard lock(mutex_);
@@ -220,14 +263,14 @@ void BackgroundRead::findLines() {
                 lineLength = std::max<std::size_t>(1, got / countLineBreakBytes(data, got));
                 found_.reserve(size_ / lineLength * 21 / 20 + 1024);
             }
-            const std::size_t need = (got - scanned) / lineLength * 2 + 64;
-            if (found_.capacity() - found_.size() < need)
-                found_.reserve(found_.size() + found_.size() / 4 + need);
-            scanner.feed(data, got, found_);
+            if (found_.capacity() - found_.size() < batch.size())
+                found_.reserve(found_.size() + found_.size() / 4 + batch.size());
+            found_.insert(found_.end(), batch.begin(), batch.end());
             first = !woken_ && !found_.empty();
             woken_ = woken_ || first;
         }
         scanned = got;
+        check(got, false);
         if (first && options_.wake)
             options_.wake();
     }
@@ -237,6 +280,11 @@ void BackgroundRead::findLines() {
         error = readError_;
         if (error == 0 && !stop_.load(std::memory_order_relaxed))
             scanner.finish(data, scanned, found_);
+    }
+    check(scanned, true);
+    {
+        std::lock_guard lock(mutex_);
+        validUtf8_ = valid;
     }
     publishEnd(error);
 }

@@ -32,6 +32,11 @@ struct BackgroundReadOptions {
     // Called on a worker thread when the first lines can be taken and when the
     // read has finished (it must not call back into the read).
     std::function<void()> wake;
+    // Added to the workers' nice value, so that a window showing the lines
+    // keeps the processor first for itself (0: as the caller).
+    int workerNice = 0;
+    // Whether the bytes read are valid UTF-8 is found on the way (validUtf8()).
+    bool checkUtf8 = false;
     // What reads from the file (tests put a failing one here); ::read when empty.
     std::function<ssize_t(int fd, void* buffer, std::size_t size)> readCall;
 };
@@ -63,6 +68,8 @@ public:
 
     // The errno of a failed open or read (0 when none); final once finished.
     int error() const;
+    // With checkUtf8, once finished: every line read is valid UTF-8.
+    bool validUtf8() const;
     const FileIdentity& identity() const { return identity_; }
     const FileEncoding& encoding() const { return encoding_; }
     // Bytes read so far and the file's size when opened (for a gauge).
@@ -97,6 +104,7 @@ private:
     bool woken_ = false;
     int error_ = 0;
     int readError_ = 0;
+    bool validUtf8_ = true;
 
     std::vector<std::thread> workers_;
 };

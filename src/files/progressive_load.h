@@ -52,6 +52,8 @@ public:
     bool stopped() const { return stopped_; }
     // Valid once ended(): the outcome as LoadFile gives it (elapsedMs from the start).
     const LoadResult& result() const { return result_; }
+    // With BackgroundReadOptions::checkUtf8, once ended: the file's lines are valid UTF-8.
+    bool validUtf8() const { return read_.validUtf8(); }
     // Bytes read so far against the file's size.
     std::size_t bytesRead() const { return read_.bytesRead(); }
     std::size_t fileSize() const { return read_.fileSize(); }

@@ -434,6 +434,7 @@ private:
     ProgressiveLoad* loading_ = nullptr;
     QString openAfterLoad_;
     bool closeAfterLoad_ = false;
+    std::optional<bool> loadedUtf8Valid_;  // what the last load found, for the file-loaded hooks
     // The load of a shown window: nullopt when it was stopped.
     std::optional<LoadResult> loadShowingFirstRecords(const QString& path, bool detect);
     int freezeDepth_ = 0;

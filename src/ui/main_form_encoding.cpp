@@ -99,12 +99,13 @@ QString MainForm::encodingOfferText() const { return encodingOffer_->isHidden() 
 
 void MainForm::offerCodePageIfInvalid() {
     encodingOffer_->hide();
+    const std::optional<bool> found = std::exchange(loadedUtf8Valid_, std::nullopt);  // by the load itself
     if (doc_.SourceEncoding.converts() || grid_->csvModel()->encoding().codePage() != 65001)
         return;
-    bool valid = true;
-    for (std::size_t i = 0; valid && i < doc_.HeadLines.size(); ++i)
+    bool valid = found.value_or(true);
+    for (std::size_t i = 0; !found && valid && i < doc_.HeadLines.size(); ++i)
         valid = IsValidUtf8(doc_.HeadLines[i]);
-    for (std::size_t i = 0; valid && i < doc_.Records.size(); ++i)
+    for (std::size_t i = 0; !found && valid && i < doc_.Records.size(); ++i)
         valid = IsValidUtf8(doc_.Records[i]);
     if (valid)
         return;

@@ -12,6 +12,11 @@
 
 namespace rivel::ui {
 
+namespace {
+// Rows the grid takes at a time while a file loads: some 20 ms of work on this machine.
+constexpr std::size_t kRowsAtOnce = 250000;
+}  // namespace
+
 std::optional<LoadResult> MainForm::loadShowingFirstRecords(const QString& path, bool detect) {
     const TUiState before = state_;
     SetUiState(TUiState::Loading);
@@ -26,9 +31,14 @@ std::optional<LoadResult> MainForm::loadShowingFirstRecords(const QString& path,
     QEventLoop wait;
     QTimer tick;
     BackgroundReadOptions options;
+    options.checkUtf8 = true;  // for the offer of a code page, found beside the read
+    options.workerNice = 5;    // the window answers first, the load takes what is left
+    loadedUtf8Valid_.reset();
     if (loadReadCall)
         options.readCall = loadReadCall;
-    options.wake = [&waker, &advance] { QMetaObject::invokeMethod(&waker, [&advance] { advance(); }, Qt::QueuedConnection); };
+    options.wake = [&waker, &advance] {
+        QMetaObject::invokeMethod(&waker, [&advance] { advance(); }, Qt::QueuedConnection);
+    };
     ProgressiveLoad load(doc_, path.toStdString(), detect && settings_.lDetectSep, rememberedEncoding(path),
                          std::move(options));
     loading_ = &load;
@@ -39,8 +49,13 @@ std::optional<LoadResult> MainForm::loadShowingFirstRecords(const QString& path,
         if (StopRequested()) {
             load.stop();
         } else {
-            if (const std::size_t ready = load.ready())
+            // The grid takes new rows a batch at a time (each row costs its header a
+            // little), the rest at once after the paints waiting meanwhile.
+            if (const std::size_t ready = std::min(load.ready(), kRowsAtOnce)) {
                 grid_->csvModel()->appendRows(ready, [&] { load.append(ready); });
+                if (load.ready() > 0)
+                    QTimer::singleShot(0, &waker, [&advance] { advance(); });
+            }
             load.step();
         }
         if (load.shown() && !load.ended()) {
@@ -87,6 +102,8 @@ std::optional<LoadResult> MainForm::loadShowingFirstRecords(const QString& path,
         ClearStop();
         return std::nullopt;
     }
+    if (load.result().outcome == LoadOutcome::Loaded)
+        loadedUtf8Valid_ = load.validUtf8();
     return load.result();
 }
 

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "core/file_encoding.h"
 #include "core/line_scan.h"
 #include "files/load.h"
 #include "files/progressive_load.h"
@@ -270,6 +271,35 @@ TEST(ProgressiveLoad, FileTruncatedWhileReadLoadsWhatIsThere) {
     gate.open();
     EXPECT_EQ(load.finish().outcome, LoadOutcome::Loaded);
     EXPECT_EQ(doc.Records.toTexts(), referenceLines(bytes.substr(0, cut)));
+}
+
+// The UTF-8 check made beside the read says what checking every line says,
+// also when the slices cut a character of several bytes.
+TEST(BackgroundRead, FindsWhetherTheLinesAreUtf8) {
+    TempDir dir;
+    const std::string cases[] = {
+        "plain,ascii\r\nlines\n",
+        "caf\xC3\xA9,na\xC3\xAFve\n\xE2\x82\xAC 5\r\n\xF0\x9F\x98\x80\r",
+        "cut at the line end \xC3\nnext\n",
+        "cut at the file end \xE2\x82",
+        "a surrogate \xED\xA0\x80\n",
+        "a stray continuation \x80 byte\n",
+        "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+    };
+    for (const std::string& bytes : cases) {
+        bool want = true;
+        for (const std::string& line : referenceLines(bytes))
+            want = want && IsValidUtf8(line);
+        const std::string path = dir.write("utf8.csv", bytes);
+        for (std::size_t slice : {1, 2, 3, 5, 4096}) {
+            BackgroundReadOptions options;
+            options.sliceBytes = slice;
+            options.checkUtf8 = true;
+            BackgroundRead read(path, std::nullopt, options);
+            read.wait();
+            EXPECT_EQ(read.validUtf8(), want) << bytes << ", slices of " << slice;
+        }
+    }
 }
 
 }  // namespace

@@ -74,6 +74,7 @@ private slots:
     void anotherOpenWhileLoading();
     void closingTheWindowWhileLoading();
     void commandLineFileOpenedOnceShown();
+    void codePageOfferedForBytesThatAreNotUtf8();
 };
 
 void ProgressiveOpenTest::firstScreenWhileLoadingThenThePlainDocument() {
@@ -210,6 +211,21 @@ void ProgressiveOpenTest::closingTheWindowWhileLoading() {
     QVERIFY(seen);
     QTRY_VERIFY(!form->isVisible());
     QVERIFY(!form->document().isOpen());  // nothing was open before: nothing is
+    QVERIFY(boxes.shown.empty());
+}
+
+// The shown window learns from the load itself whether the file is UTF-8.
+void ProgressiveOpenTest::codePageOfferedForBytesThatAreNotUtf8() {
+    WindowEnv env;
+    const QString good = env.write("good.csv", manyRows(kRows) + "caf\xC3\xA9,x\n");
+    const QString bad = env.write("bad.csv", manyRows(kRows) + "caf\xE9,x\n");
+    auto form = env.form();
+    form->show();
+    ScopedMessageBoxAnswers boxes;
+    form->OpenFile(bad);
+    QVERIFY(form->encodingOfferText().startsWith("Reopen as "));
+    form->OpenFile(good);
+    QCOMPARE(form->encodingOfferText(), QString());
     QVERIFY(boxes.shown.empty());
 }
 
