@@ -27,7 +27,7 @@ public:
             threads.emplace_back([this] { workLoop(); });
         std::size_t finished = 0;
         try {
-            finished = finishLoop();
+            finished = job_.finishOnWorkers ? waitForWorkers() : finishLoop();
         } catch (...) {
             stopWorkers();
             for (auto& t : threads)
@@ -69,6 +69,11 @@ private:
                 lock.unlock();
                 job_.work(c);
                 lock.lock();
+                done_[slot(c)] = true;
+                if (job_.finishOnWorkers && !finishing_) {
+                    finishing_ = true;
+                    finishReady(lock);
+                }
             } catch (...) {
                 if (!lock.owns_lock())
                     lock.lock();
@@ -79,8 +84,50 @@ private:
                 workersWake_.notify_all();
                 return;
             }
-            done_[slot(c)] = true;
             mainWake_.notify_one();
+        }
+    }
+
+    // With the finishing turn taken (finishing_): finishes the pieces that are
+    // done, in order, up to the first that is not; then gives the turn back.
+    // An exception from finish() leaves the turn taken: the run ends anyway.
+    void finishReady(std::unique_lock<std::mutex>& lock) {
+        while (!stop_ && done_[slot(finished_)]) {
+            const std::size_t c = finished_;
+            done_[slot(c)] = false;
+            lock.unlock();
+            const bool go = job_.finish(c);
+            lock.lock();
+            finished_ = c + 1;
+            if (!go)
+                stop_ = true;
+            workersWake_.notify_all();
+        }
+        finishing_ = false;
+        mainWake_.notify_one();
+    }
+
+    // The calling thread's part when the workers finish the pieces: it waits,
+    // and every 2 ms takes the finishing turn to call waiting() and to finish
+    // what is done (a piece done while it held the turn).
+    std::size_t waitForWorkers() {
+        std::unique_lock lock(mutex_);
+        while (true) {
+            if (error_ || stop_ || (noMore_ && !finishing_ && finished_ >= claimed_))
+                return finished_;
+            const bool idle = mainWake_.wait_for(lock, std::chrono::milliseconds(2)) == std::cv_status::timeout;
+            if (finishing_ || error_ || stop_)
+                continue;
+            if (idle && job_.waiting) {
+                finishing_ = true;
+                lock.unlock();
+                job_.waiting();
+                lock.lock();
+                finishReady(lock);
+            } else if (done_[slot(finished_)]) {
+                finishing_ = true;
+                finishReady(lock);
+            }
         }
     }
 
@@ -118,6 +165,7 @@ private:
     std::vector<bool> done_;  // by slot: piece worked, not yet finished
     std::size_t claimed_ = 0, finished_ = 0;
     bool noMore_ = false, stop_ = false;
+    bool finishing_ = false;  // a thread has the turn to call finish() or waiting()
     std::exception_ptr error_;
 };
 

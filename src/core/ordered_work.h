@@ -15,6 +15,12 @@
 // reuse the slot of piece c - window. With no workers every piece is claimed,
 // worked and finished on the calling thread, one after the other.
 // An exception thrown on a worker stops the run and is thrown again from RunInOrder.
+//
+// With `finishOnWorkers`, finish(c) runs on the worker that completes piece c
+// when c is next in order (and then goes on with the pieces after it that are
+// done), while its output is still in that core's cache; the calling thread
+// only waits. The calls of finish() and waiting() never overlap and keep
+// their order, whichever thread makes them.
 #include <cstddef>
 #include <functional>
 
@@ -23,6 +29,7 @@ namespace rivel {
 struct OrderedWork {
     std::size_t workers = 2;
     std::size_t window = 4;
+    bool finishOnWorkers = false;
     std::function<bool(std::size_t)> claim;
     std::function<void(std::size_t)> work;
     std::function<bool(std::size_t)> finish;

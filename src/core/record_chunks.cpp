@@ -118,6 +118,9 @@ RecordRunEnd RunRecords(const RecordWork& work, OperationContext& context) {
     OrderedWork job;
     job.workers = several && !work.oneByOne ? chunking.workers : 0;
     job.window = 2 * job.workers + 2;
+    // A chunk's output is written to the source by the worker that made it,
+    // while the bytes are still in its cache.
+    job.finishOnWorkers = work.source != nullptr;
     std::vector<Chunk> chunks(job.window);
     const std::string_view lineEnd = work.source ? work.source->lineEnd() : std::string_view();
     std::size_t nextFirst = 0;
