@@ -1,6 +1,7 @@
 #include "core/rejoin.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +12,9 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
 #endif
 
 namespace rivel {
@@ -82,34 +86,9 @@ struct BlockBits {
     std::uint64_t from = 0, to = 0, quote = 0, low = 0;
 };
 
-BlockBits ClassifyBlock(const char* p, char a, char b) {
-    BlockBits bits;
-#if defined(__SSE2__)
-    const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b), vq = _mm_set1_epi8('"'), v32 = _mm_set1_epi8(32);
-    for (int k = 0; k < 4; ++k) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-        auto mask = [&](__m128i m) { return std::uint64_t(unsigned(_mm_movemask_epi8(m))) << (16 * k); };
-        bits.from |= mask(_mm_cmpeq_epi8(v, va));
-        bits.to |= mask(_mm_cmpeq_epi8(v, vb));
-        bits.quote |= mask(_mm_cmpeq_epi8(v, vq));
-        bits.low |= mask(_mm_cmpeq_epi8(_mm_min_epu8(v, v32), v));
-    }
-#else
-    for (std::size_t k = 0; k < 64; ++k) {
-        const std::uint64_t bit = std::uint64_t(1) << k;
-        bits.from |= p[k] == a ? bit : 0;
-        bits.to |= p[k] == b ? bit : 0;
-        bits.quote |= p[k] == '"' ? bit : 0;
-        bits.low |= static_cast<unsigned char>(p[k]) <= 32 ? bit : 0;
-    }
-#endif
-    bits.low &= ~bits.from;  // a separator is no field byte, even a tab
-    return bits;
-}
-
 // Writes the `size` bytes at `p` to `w` with every `a` replaced by `b`, 16
 // at a time: reads and writes up to 15 bytes beyond them.
-void CopyReplaced(const char* p, std::size_t size, char a, char b, char* w) {
+inline void CopyReplaced(const char* p, std::size_t size, char a, char b, char* w) {
 #if defined(__SSE2__)
     const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b);
     for (std::size_t k = 0; k < size; k += 16) {
@@ -123,24 +102,88 @@ void CopyReplaced(const char* p, std::size_t size, char a, char b, char* w) {
 #endif
 }
 
-// The bits set in `x`, without a library call where the processor may lack a
-// counting instruction.
-inline int CountBits(std::uint64_t x) {
-    x -= (x >> 1) & 0x5555555555555555ull;
-    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
-    x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0full;
-    return int((x * 0x0101010101010101ull) >> 56);
-}
+// The block steps any x86-64 processor has: 16 bytes at a time, and bits
+// counted and scanned without the newer instructions.
+struct PlainBlocks {
+    static BlockBits classify(const char* p, char a, char b) {
+        BlockBits bits;
+#if defined(__SSE2__)
+        const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b), vq = _mm_set1_epi8('"'), v32 = _mm_set1_epi8(32);
+        for (int k = 0; k < 4; ++k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+            auto mask = [&](__m128i m) { return std::uint64_t(unsigned(_mm_movemask_epi8(m))) << (16 * k); };
+            bits.from |= mask(_mm_cmpeq_epi8(v, va));
+            bits.to |= mask(_mm_cmpeq_epi8(v, vb));
+            bits.quote |= mask(_mm_cmpeq_epi8(v, vq));
+            bits.low |= mask(_mm_cmpeq_epi8(_mm_min_epu8(v, v32), v));
+        }
+#else
+        for (std::size_t k = 0; k < 64; ++k) {
+            const std::uint64_t bit = std::uint64_t(1) << k;
+            bits.from |= p[k] == a ? bit : 0;
+            bits.to |= p[k] == b ? bit : 0;
+            bits.quote |= p[k] == '"' ? bit : 0;
+            bits.low |= static_cast<unsigned char>(p[k]) <= 32 ? bit : 0;
+        }
+#endif
+        bits.low &= ~bits.from;  // a separator is no field byte, even a tab
+        return bits;
+    }
+
+    // The bits set in `x`, without a library call where the processor may
+    // lack a counting instruction.
+    static int countBits(std::uint64_t x) {
+        x -= (x >> 1) & 0x5555555555555555ull;
+        x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+        x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0full;
+        return int((x * 0x0101010101010101ull) >> 56);
+    }
+
+    // For each bit, whether an odd number of bits at or below it are set.
+    static std::uint64_t prefixParity(std::uint64_t x) {
+        for (int shift = 1; shift < 64; shift *= 2)
+            x ^= x << shift;
+        return x;
+    }
+};
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define RIVEL_WIDE_BLOCKS 1
+#define RIVEL_WIDE __attribute__((target("avx2,pclmul,popcnt,bmi")))
+
+// The block steps of processors with AVX2 (and with it the carry-less
+// multiply and the bit counting instructions): 32 bytes at a time, the quote
+// parity in one multiply. Only called where the processor has them.
+struct WideBlocks {
+    RIVEL_WIDE static BlockBits classify(const char* p, char a, char b) {
+        BlockBits bits;
+        const __m256i va = _mm256_set1_epi8(a), vb = _mm256_set1_epi8(b), vq = _mm256_set1_epi8('"'),
+                      v32 = _mm256_set1_epi8(32);
+        for (int k = 0; k < 2; ++k) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * k));
+            const int shift = 32 * k;
+            bits.from |= std::uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, va)))) << shift;
+            bits.to |= std::uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, vb)))) << shift;
+            bits.quote |= std::uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, vq)))) << shift;
+            bits.low |= std::uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(v, v32), v))))
+                        << shift;
+        }
+        bits.low &= ~bits.from;
+        return bits;
+    }
+
+    RIVEL_WIDE static int countBits(std::uint64_t x) { return int(_mm_popcnt_u64(x)); }
+
+    // Multiplied without carries by all ones, each bit becomes the parity of the bits up to it.
+    RIVEL_WIDE static std::uint64_t prefixParity(std::uint64_t x) {
+        const __m128i product = _mm_clmulepi64_si128(_mm_set_epi64x(0, std::int64_t(x)), _mm_set1_epi8(-1), 0);
+        return std::uint64_t(_mm_cvtsi128_si64(product));
+    }
+};
+#endif
 
 // How far the block rewrite reads from a block's start.
 constexpr std::size_t kBlockReach = 80;
-
-// For each bit, whether an odd number of bits at or below it are set.
-std::uint64_t PrefixParity(std::uint64_t x) {
-    for (int shift = 1; shift < 64; shift *= 2)
-        x ^= x << shift;
-    return x;
-}
 
 // Writes the block of `width` bytes at `p` (80 readable) to `w` with the
 // separators replaced and the quotes left out, and returns the end of what it
@@ -176,8 +219,9 @@ struct BlockRun {
 // up to it. `w` needs room for the rest of the record and 64 bytes more.
 // With `starts`, where each field after a separator it passed begins in the
 // output is appended to it, counted from `w` plus `offset`.
-BlockRun RewriteBlocks(const char* s, std::size_t pos, std::size_t n, char a, char b, bool trim, char* w,
-                       std::vector<std::size_t>* starts, std::size_t offset) {
+template <class Blocks>
+BlockRun RewriteBlocksWith(const char* s, std::size_t pos, std::size_t n, char a, char b, bool trim, char* w,
+                           std::vector<std::size_t>* starts, std::size_t offset) {
     const char* const first = w;
     std::uint64_t inQuotes = 0;  // all ones inside quotes at the end of the previous block
     std::uint64_t quoteBefore = 0, edgeBefore = 1, lowBefore = 0;  // bit 0: of the byte before the block
@@ -193,13 +237,13 @@ BlockRun RewriteBlocks(const char* s, std::size_t pos, std::size_t n, char a, ch
             std::memcpy(padded, p, n - i);
             p = padded;
         }
-        BlockBits bits = ClassifyBlock(p, a, b);
+        BlockBits bits = Blocks::classify(p, a, b);
         const std::uint64_t valid = width == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << width) - 1;
         bits.from &= valid;  // the bytes beyond the record are no part of it
         bits.to &= valid;
         bits.quote &= valid;
         bits.low &= valid;
-        const std::uint64_t quoted = PrefixParity(bits.quote) ^ inQuotes;
+        const std::uint64_t quoted = Blocks::prefixParity(bits.quote) ^ inQuotes;
         const std::uint64_t edge = bits.from | bits.quote;  // what a field's end byte stands next to
         const std::uint64_t low = trim ? bits.low : 0;
         if ((lowBefore & edge & 1) != 0)  // the field before the block ends on a byte of code 32 or less
@@ -212,11 +256,11 @@ BlockRun RewriteBlocks(const char* s, std::size_t pos, std::size_t n, char a, ch
         const std::uint64_t ends = bits.from & ~quoted & (unfit ? (unfit & (0 - unfit)) - 1 : ~std::uint64_t(0));
         char* const blockOutput = w;
         w = WriteBlock(p, width, bits.quote, a, b, w);
-        separators += std::size_t(CountBits(ends));
+        separators += std::size_t(Blocks::countBits(ends));
         // The output of the byte after the separator at k: the quotes before it are left out.
         auto outputAfter = [&](int k) {
             const std::uint64_t upTo = k == 63 ? ~std::uint64_t(0) : (std::uint64_t(2) << k) - 1;
-            return blockOutput + (k + 1) - CountBits(bits.quote & upTo);
+            return blockOutput + (k + 1) - Blocks::countBits(bits.quote & upTo);
         };
         if (starts)
             for (std::uint64_t e = ends; e != 0; e &= e - 1)
@@ -238,8 +282,43 @@ BlockRun RewriteBlocks(const char* s, std::size_t pos, std::size_t n, char a, ch
     return {n, separators, w};
 }
 
+BlockRun RewriteBlocksPlain(const char* s, std::size_t pos, std::size_t n, char a, char b, bool trim, char* w,
+                            std::vector<std::size_t>* starts, std::size_t offset) {
+    return RewriteBlocksWith<PlainBlocks>(s, pos, n, a, b, trim, w, starts, offset);
+}
+
+using RewriteBlocksForm = BlockRun (*)(const char*, std::size_t, std::size_t, char, char, bool, char*,
+                                       std::vector<std::size_t>*, std::size_t);
+
+#if defined(RIVEL_WIDE_BLOCKS)
+// Everything it calls is compiled into it, for the wider instructions.
+RIVEL_WIDE __attribute__((flatten)) BlockRun RewriteBlocksWide(const char* s, std::size_t pos, std::size_t n, char a,
+                                                              char b, bool trim, char* w,
+                                                              std::vector<std::size_t>* starts, std::size_t offset) {
+    return RewriteBlocksWith<WideBlocks>(s, pos, n, a, b, trim, w, starts, offset);
+}
+
+bool ProcessorHasWideBlocks() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul") &&
+           __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi");
+}
+#else
+bool ProcessorHasWideBlocks() { return false; }
+#endif
+
+std::atomic<BlockForm> gBlockForm{ProcessorHasWideBlocks() ? BlockForm::Wide : BlockForm::Plain};
+
+RewriteBlocksForm ChosenRewriteBlocks() {
+#if defined(RIVEL_WIDE_BLOCKS)
+    if (gBlockForm.load(std::memory_order_relaxed) == BlockForm::Wide)
+        return RewriteBlocksWide;
+#endif
+    return RewriteBlocksPlain;
+}
+
 // The record rewritten 64 bytes at a time where its fields stand as written
-// (see RewriteBlocks), the other fields one by one. Returns the field count,
+// (see RewriteBlocksWith), the other fields one by one. Returns the field count,
 // or 0 when the record has more than `columns` fields (nothing written then).
 // With `starts`, where each field begins in the output is appended to it
 // (counted from the output's start).
@@ -253,10 +332,11 @@ std::size_t RejoinInBlocks(std::string_view record, char a, std::string_view to,
     std::size_t fields = 1;
     if (starts)
         starts->push_back(0);
+    const RewriteBlocksForm rewriteBlocks = ChosenRewriteBlocks();
     for (std::size_t pos = 0;;) {
         const std::size_t at = out.size();
         out.resize(at + (n - pos) + 64);
-        const BlockRun run = RewriteBlocks(s, pos, n, a, b, settings.trim, out.data() + at, starts, at - start);
+        const BlockRun run = rewriteBlocks(s, pos, n, a, b, settings.trim, out.data() + at, starts, at - start);
         out.resize(std::size_t(run.written - out.data()));
         fields += run.separators;
         if (fields > columns)
@@ -325,6 +405,16 @@ std::size_t RejoinRecord(std::string_view record, std::string_view from, std::st
 std::size_t RejoinFields(std::string_view record, char separator, const QuoteSettings& settings, std::string& out,
                          std::vector<std::size_t>& starts) {
     return RejoinInBlocks(record, separator, std::string_view(&separator, 1), std::size_t(-1), settings, out, &starts);
+}
+
+bool HasWideBlockForm() {
+    return ProcessorHasWideBlocks();
+}
+
+BlockForm SetBlockForm(BlockForm form) {
+    if (form == BlockForm::Wide && !ProcessorHasWideBlocks())
+        form = BlockForm::Plain;
+    return gBlockForm.exchange(form);
 }
 
 }  // namespace rivel

@@ -25,4 +25,14 @@ std::size_t RejoinRecord(std::string_view record, std::string_view from, std::st
 std::size_t RejoinFields(std::string_view record, char separator, const QuoteSettings& settings, std::string& out,
                          std::vector<std::size_t>& starts);
 
+// How runs of plain fields are rewritten 64 bytes at a time: with the steps
+// every x86-64 processor has (16 bytes), or 32 bytes at a time where the
+// processor has AVX2, the default there. The same bytes either way.
+enum class BlockForm { Plain, Wide };
+// Whether the processor runs the wide form.
+bool HasWideBlockForm();
+// Sets the form for the whole process (Wide where the processor lacks it
+// stays Plain); returns the one it replaces.
+BlockForm SetBlockForm(BlockForm form);
+
 }  // namespace rivel

@@ -27,9 +27,29 @@ void ExpectFieldsInWrittenForm(const std::string& record, char separator, const 
     }
 }
 
+// The block forms the processor runs: each must write the same bytes.
+std::vector<BlockForm> FormsToTest() {
+    if (HasWideBlockForm())
+        return {BlockForm::Plain, BlockForm::Wide};
+    return {BlockForm::Plain};
+}
+
+// Runs the test's body once with each block form, and puts the default back.
+class RejoinForms : public ::testing::TestWithParam<BlockForm> {
+protected:
+    void SetUp() override { previous_ = SetBlockForm(GetParam()); }
+    void TearDown() override { SetBlockForm(previous_); }
+
+private:
+    BlockForm previous_ = BlockForm::Plain;
+};
+
+INSTANTIATE_TEST_SUITE_P(BlockForms, RejoinForms, ::testing::ValuesIn(FormsToTest()),
+                         [](const auto& info) { return info.param == BlockForm::Wide ? "Wide" : "Plain"; });
+
 // The one-pass rejoin must write what splitting and joining write, for every
 // separator pair, quoting setting and column limit.
-TEST(RejoinRecord, SameBytesAsSplitAndJoin) {
+TEST_P(RejoinForms, SameBytesAsSplitAndJoin) {
     const char alphabet[] = {'a', ',', ';', '"', ' ', '\t', '1', '|'};
     const QuoteSettings settings[] = {{}, {false, false, true, false}, {true, true, true, false},
                                       {true, true, false, true}};
@@ -72,7 +92,7 @@ TEST(RejoinRecord, SameBytesAsSplitAndJoin) {
 // separator, a quote that is never closed. Long enough to cross 64-byte blocks,
 // with several quotes in a block; with line ends inside quotes and letters of
 // several bytes.
-TEST(RejoinRecord, SameBytesAsSplitAndJoinOnRecordsOfWholeFields) {
+TEST_P(RejoinForms, SameBytesAsSplitAndJoinOnRecordsOfWholeFields) {
     const std::vector<std::string> plain = {"alpha", "b c", "é€", "12.5", "", "x\r\ny", "notes on lima and kilo"};
     const std::vector<std::string> odd = {" a", "b\t", "\"a,b\"", "\"a\"\"b\"", "a;b", "\"open", "x\"\"y", "\" a \""};
     const QuoteSettings settings[] = {{}, {false, false, true, false}};
