@@ -189,6 +189,8 @@ RecordRunEnd RunRecords(const RecordWork& work, OperationContext& context) {
             if (context.tick(k, work.total) && work.stoppable) {
                 end.done = k;
                 end.stopped = true;
+                if (work.committed && i > 0)
+                    work.committed(std::string_view(base, chunk.outputs[i - 1].second + lineEnd.size()));
                 return false;
             }
             for (; report < chunk.reports.size() && chunk.reports[report].record == k; ++report)
@@ -197,6 +199,8 @@ RecordRunEnd RunRecords(const RecordWork& work, OperationContext& context) {
             work.commit(k, chunk.status[i], std::string_view(base + start, stop - start));
         }
         end.done = chunk.first + chunk.lines.size();
+        if (work.committed && !chunk.lines.empty())
+            work.committed(std::string_view(base, chunk.outputs.back().second + lineEnd.size()));
         if (work.source)
             work.source->write(*chunk.bytes);
         return true;

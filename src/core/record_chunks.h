@@ -43,6 +43,11 @@ struct RecordWork {
     // On the calling thread, in record order.
     std::function<void(std::size_t k, int status, std::string_view out)> commit;
     std::function<void(std::shared_ptr<const void> owner)> adopt;
+    // Optional, on the calling thread: the outputs of the records just
+    // committed, in one piece (each followed by the source's line end), once a
+    // chunk's records are all committed; at a stop, those of its chunk
+    // committed before it. A writer hands them on without copying each record.
+    std::function<void(std::string_view outputs)> committed;
     // The records come from here instead of input(); each chunk's output is
     // handed back to it, every record followed by its line end.
     RecordSource* source = nullptr;

@@ -181,22 +181,6 @@ int nameAside(int fd, const std::string& folder, std::string& name) {
     return error;
 }
 
-int writeAll(int fd, const char* p, std::size_t n, const WriteFunction& write) {
-    while (n > 0) {
-        const ssize_t w = write ? write(fd, p, n) : ::write(fd, p, n);
-        if (w < 0) {
-            if (errno != EINTR)
-                return errno;
-            continue;
-        }
-        if (w == 0)
-            return ENOSPC;
-        p += w;
-        n -= std::size_t(w);
-    }
-    return 0;
-}
-
 // Copies the whole content of `from` to the start of `to`; 0 or an errno.
 int copyContent(int from, int to) {
     std::vector<char> buf(std::size_t(1) << 20);
@@ -291,9 +275,33 @@ int renameInto(int fd, std::string& name, const std::string& folder, const std::
 
 constexpr std::size_t kFlushAt = std::size_t(1) << 20;        // bytes gathered for one write
 constexpr std::size_t kWriteAsGiven = std::size_t(256) << 10;  // a piece this large is not copied first
-constexpr off_t kWritebackEvery = off_t(8) << 20;               // bytes between two writeback starts
 
 }  // namespace
+
+int WriteAll(int fd, const char* data, std::size_t size, const WriteFunction& write) {
+    while (size > 0) {
+        const ssize_t w = write ? write(fd, data, size) : ::write(fd, data, size);
+        if (w < 0) {
+            if (errno != EINTR)
+                return errno;
+            continue;
+        }
+        if (w == 0)
+            return ENOSPC;
+        data += w;
+        size -= std::size_t(w);
+    }
+    return 0;
+}
+
+void WritebackSteps::wrote(int fd, std::size_t bytes) {
+    constexpr off_t kEvery = off_t(8) << 20;
+    written_ += off_t(bytes);
+    if (written_ - from_ < kEvery)
+        return;
+    ::sync_file_range(fd, from_, 0, SYNC_FILE_RANGE_WRITE);
+    from_ = written_;
+}
 
 std::string_view LineEndBytes(LineEnd e) {
     switch (e) {
@@ -426,8 +434,8 @@ void StagedWrite::write(std::string_view bytes) {
     if (bytes.size() >= kWriteAsGiven) {
         flushBuffer();
         if (!result_.error)
-            result_.error = writeAll(out_, bytes.data(), bytes.size(), options_.write);
-        startWriteback(bytes.size());
+            result_.error = WriteAll(out_, bytes.data(), bytes.size(), options_.write);
+        wrote(bytes.size());
         return;
     }
     if (buffer_.size() + bytes.size() > kFlushAt)
@@ -439,21 +447,17 @@ void StagedWrite::write(std::string_view bytes) {
 
 void StagedWrite::flushBuffer() {
     if (!result_.error && !buffer_.empty()) {
-        result_.error = writeAll(out_, buffer_.data(), buffer_.size(), options_.write);
-        startWriteback(buffer_.size());
+        result_.error = WriteAll(out_, buffer_.data(), buffer_.size(), options_.write);
+        wrote(buffer_.size());
     }
     buffer_.clear();
 }
 
 // The disk writes what is written aside while the rest is still being made,
-// instead of all of it at the flush in finish(). Only starts the writes (from
-// where the last start left off to the file's end); never waits.
-void StagedWrite::startWriteback(std::size_t bytes) {
-    written_ += off_t(bytes);
-    if (result_.error || out_ != tempFd_ || written_ - writebackFrom_ < kWritebackEvery)
-        return;
-    ::sync_file_range(tempFd_, writebackFrom_, 0, SYNC_FILE_RANGE_WRITE);
-    writebackFrom_ = written_;
+// instead of all of it at the flush in finish().
+void StagedWrite::wrote(std::size_t bytes) {
+    if (!result_.error && out_ == tempFd_)
+        writeback_.wrote(tempFd_, bytes);
 }
 
 bool StagedWrite::finish() {

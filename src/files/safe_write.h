@@ -43,6 +43,23 @@ enum class LineEnd {
 // Where the bytes go; ::write unless a test injects a failing disk.
 using WriteFunction = std::function<ssize_t(int fd, const void* data, std::size_t size)>;
 
+// Writes all of [data, data + size) to `fd` (through `write` when given), on
+// after a short or interrupted write; 0, or the errno of the failure.
+int WriteAll(int fd, const char* data, std::size_t size, const WriteFunction& write = {});
+
+// Asks the disk to start writing a file's bytes every 8 MB written, while the
+// rest is still being made, so the sync at the end finds little left to
+// write. Only starts the writes; never waits.
+class WritebackSteps {
+public:
+    // `bytes` more were written to `fd`.
+    void wrote(int fd, std::size_t bytes);
+
+private:
+    off_t written_ = 0;
+    off_t from_ = 0;  // the disk was asked to write the bytes before this (about)
+};
+
 struct WriteOptions {
     LineEnd lineEnd = LineEnd::Normal;
     int backups = 0;  // backup names as BackupName gives them
@@ -118,7 +135,7 @@ public:
 private:
     void open(const std::string& path);
     void flushBuffer();
-    void startWriteback(std::size_t bytes);
+    void wrote(std::size_t bytes);
     void discard();
 
     std::string path_;
@@ -136,8 +153,7 @@ private:
     std::string buffer_;        // bytes not yet written to out_
     std::string tempName_;      // its name, when the file system has no unnamed files
     unsigned long links_ = 0;   // hard links of the existing target
-    off_t written_ = 0;         // bytes handed to out_
-    off_t writebackFrom_ = 0;   // the disk was asked to write the bytes before this (about)
+    WritebackSteps writeback_;  // of the file aside
 };
 
 // The old form used by operations that write files of their own.

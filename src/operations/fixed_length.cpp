@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "core/record_chunks.h"
 #include "core/text_utils.h"
 #include "files/load.h"
+#include "files/safe_write.h"
 #include "files/save.h"
 #include "operations/fixed_length_fields.h"
 #include "operations/rewrite.h"
@@ -21,14 +23,13 @@ namespace rivel {
 
 namespace {
 
-// A file written through a buffer of its own; the first failure is kept.
+// A file written as given; the first failure is kept.
 class FixedFile {
 public:
     explicit FixedFile(const std::string& path) {
         fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (fd_ < 0)
             error_ = errno;
-        buffer_.reserve(kFlushAt + 4096);
     }
     ~FixedFile() {
         if (fd_ >= 0)
@@ -36,15 +37,17 @@ public:
     }
     bool isOpen() const { return fd_ >= 0; }
     int error() const { return error_; }
-    std::string& buffer() { return buffer_; }
 
-    void flushIfFull() {
-        if (buffer_.size() >= kFlushAt)
-            flush();
+    // Writes `bytes`; nothing after a failure.
+    void write(std::string_view bytes) {
+        if (error_ != 0 || bytes.empty())
+            return;
+        error_ = WriteAll(fd_, bytes.data(), bytes.size());
+        if (error_ == 0)
+            writeback_.wrote(fd_, bytes.size());
     }
-    // Writes what is left, syncs and closes; false (error() tells why) on any failure so far.
+    // Syncs and closes; false (error() tells why) on any failure so far.
     bool close() {
-        flush();
         if (error_ == 0 && ::fsync(fd_) != 0)
             error_ = errno;
         if (::close(fd_) != 0 && error_ == 0)
@@ -54,39 +57,9 @@ public:
     }
 
 private:
-    static constexpr std::size_t kFlushAt = 1 << 20;
-    // Written bytes are handed to the disk in steps of this size while the
-    // rest is made, so the sync at the end finds little left to write.
-    static constexpr off_t kWriteBackStep = 8 << 20;
-
-    void flush() {
-        const char* p = buffer_.data();
-        std::size_t left = buffer_.size();
-        while (left > 0 && error_ == 0) {
-            const ssize_t n = ::write(fd_, p, left);
-            if (n < 0) {
-                if (errno != EINTR)
-                    error_ = errno;
-                continue;
-            }
-            p += n;
-            left -= std::size_t(n);
-            written_ += n;
-        }
-        buffer_.clear();
-#if defined(SYNC_FILE_RANGE_WRITE)
-        if (error_ == 0 && written_ - handedOver_ >= kWriteBackStep) {
-            ::sync_file_range(fd_, handedOver_, written_ - handedOver_, SYNC_FILE_RANGE_WRITE);
-            handedOver_ = written_;
-        }
-#endif
-    }
-
     int fd_ = -1;
     int error_ = 0;
-    std::string buffer_;
-    off_t written_ = 0;
-    off_t handedOver_ = 0;  // the bytes before this are on their way to the disk
+    WritebackSteps writeback_;
 };
 
 // Calls fn(i, text, characters) for the grid columns of `line`, on the thread
@@ -128,28 +101,34 @@ bool MeasureLongest(const CsvDocument& doc, ReadOnlySource* source, const Encodi
                     OperationContext& context, std::vector<std::size_t>& longest) {
     const std::size_t measured = doc.ColumnCount > 0 ? doc.ColumnCount - 1 : 0;
     longest.assign(doc.ColumnCount, 0);
+    // The longest lengths committed so far, for the workers to compare with:
+    // a record hands on only the lengths that beat them, most records none.
+    std::vector<std::atomic<std::size_t>> published(measured);
+    struct Longer {
+        std::size_t column, length;
+    };
     RecordWork work;
     TakeRecords(work, doc, source);
-    // Each record's lengths travel to the calling thread as raw numbers.
     work.produce = [&](std::size_t, std::string_view line, std::string& out) {
         const std::size_t start = out.size();
-        out.resize(start + measured * sizeof(std::size_t));
-        char* const lengths = out.data() + start;
         const bool written = ReadGridFields(doc, encoding, line, [&](std::size_t i, std::string_view, std::size_t length) {
-            if (i < measured)
-                std::memcpy(lengths + i * sizeof length, &length, sizeof length);
+            if (i < measured && length > published[i].load(std::memory_order_relaxed)) {
+                const Longer longer{i, length};
+                out.append(reinterpret_cast<const char*>(&longer), sizeof longer);
+            }
         });
         if (!written)
             out.resize(start);
-        return int(written);
+        return 0;
     };
-    work.commit = [&](std::size_t, int written, std::string_view out) {
-        if (!written)
-            return;
-        for (std::size_t i = 0; i < measured; ++i) {
-            std::size_t length;
-            std::memcpy(&length, out.data() + i * sizeof length, sizeof length);
-            longest[i] = std::max(longest[i], length);
+    work.commit = [&](std::size_t, int, std::string_view out) {
+        for (; !out.empty(); out.remove_prefix(sizeof(Longer))) {
+            Longer longer;
+            std::memcpy(&longer, out.data(), sizeof longer);
+            if (longer.length > longest[longer.column]) {
+                longest[longer.column] = longer.length;
+                published[longer.column].store(longer.length, std::memory_order_relaxed);
+            }
         }
     };
     return RunRecords(work, context).stopped;
@@ -198,7 +177,7 @@ FixedWriteResult WriteFixed(const CsvDocument& doc, const FixedTarget& target, c
             padTotal += width;
         RecordWork work;
         TakeRecords(work, doc, source ? &*source : nullptr);
-        work.produce = [&](std::size_t, std::string_view line, std::string& out) {
+        work.produce = [&](std::size_t k, std::string_view line, std::string& out) {
             // A field is never longer than its record, so the room for the
             // fields, the padding and the line end is known before writing.
             const std::size_t start = out.size();
@@ -209,24 +188,18 @@ FixedWriteResult WriteFixed(const CsvDocument& doc, const FixedTarget& target, c
                     at = WritePadded(at, field, length, widths[i]);
                 });
             if (!written) {
-                out.resize(start);
-                out.append(line);  // the record as it was, for the error list
+                out.resize(start);  // nothing is written for it: it is listed as it was
+                DeferredReports::count(r.failed, 1);
+                DeferredReports::errorLine(context, k + 1, line);
                 return 0;
             }
             std::memcpy(at, "\r\n", 2);
             out.resize(std::size_t(at + 2 - out.data()));
             return 1;
         };
-        work.commit = [&](std::size_t k, int written, std::string_view out) {
-            if (!written) {
-                ++r.failed;
-                context.addErrorLine(k + 1, out);
-                return;
-            }
-            file.buffer().append(out);
-            ++r.lines;
-            file.flushIfFull();
-        };
+        work.commit = [&](std::size_t, int written, std::string_view) { r.lines += std::size_t(written); };
+        // The written lines go to the file a chunk at a time, as they stand in its output.
+        work.committed = [&](std::string_view lines) { file.write(lines); };
         r.stopped = RunRecords(work, context).stopped;
     }
     if (!file.close()) {

@@ -132,6 +132,24 @@ TEST(FixedLength, ChunksOnWorkersWriteWhatOneThreadWrites) {
     EXPECT_EQ(chunkedPadded.bytes, alonePadded.bytes);
     EXPECT_EQ(chunkedPadded.errors, alonePadded.errors);
     EXPECT_FALSE(alone.errors.empty());
+
+    // Stopped at any record, the file holds the lines of the records before it,
+    // wherever in its chunk the stop falls.
+    for (const std::size_t stopAt : {1, 2, 3, 4, 5, 7, 151, 299}) {
+        const RecordChunking old = SetRecordChunking({2, 3, 1 << 20});
+        TempDir dir;
+        CsvDocument doc;
+        openLines(doc, records);
+        StopAt stop(stopAt);
+        const FixedWriteResult r = WriteManagedFixedFile(doc, {dir.file("out.txt")}, {3, 0, 7, 2}, kUtf8, stop);
+        SetRecordChunking(old);
+        const std::string bytes = readFile(dir.file("out.txt"));
+        EXPECT_TRUE(r.stopped);
+        EXPECT_EQ(r.lines + r.failed, stopAt);
+        EXPECT_EQ(bytes, alonePadded.bytes.substr(0, bytes.size())) << "stopped at " << stopAt;
+        EXPECT_EQ(std::size_t(std::count(bytes.begin(), bytes.end(), '\n')), r.lines) << "stopped at " << stopAt;
+        EXPECT_EQ(Lines(alonePadded.errors.begin(), alonePadded.errors.begin() + std::ptrdiff_t(r.failed)), stop.errors);
+    }
 }
 
 // The writers against the plain loop (split, count, pad) on random records:
