@@ -95,6 +95,16 @@ void TakeRecords(RecordWork& work, const CsvDocument& doc, ReadOnlySource* sourc
     work.input = [&doc](std::size_t k) { return doc.Records[k]; };
 }
 
+// A length that beats the longest one of its column so far, as the measuring
+// pass hands it on: rare, so kept out of the loop over the fields.
+struct Longer {
+    std::size_t column, length;
+};
+[[gnu::noinline]] void HandOnLonger(std::string& out, std::size_t column, std::size_t length) {
+    const Longer longer{column, length};
+    out.append(reinterpret_cast<const char*>(&longer), sizeof longer);
+}
+
 // Measures every grid column but the last over the records that are written,
 // on every core; true when stopped.
 bool MeasureLongest(const CsvDocument& doc, ReadOnlySource* source, const Encoding& encoding,
@@ -104,18 +114,14 @@ bool MeasureLongest(const CsvDocument& doc, ReadOnlySource* source, const Encodi
     // The longest lengths committed so far, for the workers to compare with:
     // a record hands on only the lengths that beat them, most records none.
     std::vector<std::atomic<std::size_t>> published(measured);
-    struct Longer {
-        std::size_t column, length;
-    };
+    std::atomic<std::size_t>* const best = published.data();
     RecordWork work;
     TakeRecords(work, doc, source);
     work.produce = [&](std::size_t, std::string_view line, std::string& out) {
         const std::size_t start = out.size();
         const bool written = ReadGridFields(doc, encoding, line, [&](std::size_t i, std::string_view, std::size_t length) {
-            if (i < measured && length > published[i].load(std::memory_order_relaxed)) {
-                const Longer longer{i, length};
-                out.append(reinterpret_cast<const char*>(&longer), sizeof longer);
-            }
+            if (i < measured && length > best[i].load(std::memory_order_relaxed)) [[unlikely]]
+                HandOnLonger(out, i, length);
         });
         if (!written)
             out.resize(start);
