@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <vector>
 
 namespace rivel {
@@ -115,15 +116,28 @@ std::string WithTrailingBackslash(std::string_view path) {
 }
 
 std::string ReplaceAll(std::string_view text, std::string_view find, std::string_view replacement) {
-    if (find.empty())
-        return std::string(text);
     std::string out;
     out.reserve(text.size());
+    AppendReplaced(text, find, replacement, out);
+    return out;
+}
+
+void AppendReplaced(std::string_view text, std::string_view find, std::string_view replacement, std::string& out) {
+    if (find.size() == 1 && replacement.size() == 1) {  // one byte for another: the text copied, then its hits
+        const std::size_t start = out.size();
+        out.append(text);
+        char* const w = out.data() + start;
+        const char a = find[0], b = replacement[0];
+        for (char* p = w; (p = static_cast<char*>(std::memchr(p, a, std::size_t(w + text.size() - p)))) != nullptr;)
+            *p++ = b;
+        return;
+    }
+    if (find.empty())
+        return void(out.append(text));
     std::size_t from = 0;
     for (std::size_t at; (at = text.find(find, from)) != std::string_view::npos; from = at + find.size())
         out.append(text.substr(from, at - from)).append(replacement);
     out.append(text.substr(from));
-    return out;
 }
 
 std::string ReplaceAllText(std::string_view text, std::string_view find, std::string_view replacement,

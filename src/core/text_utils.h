@@ -43,6 +43,8 @@ std::string WithTrailingBackslash(std::string_view path);
 // Every occurrence of `find` replaced, left to right without overlaps; an empty
 // `find` leaves the text unchanged. ReplaceAllText compares the lower-cased forms.
 std::string ReplaceAll(std::string_view text, std::string_view find, std::string_view replacement);
+// ReplaceAll appended to `out`.
+void AppendReplaced(std::string_view text, std::string_view find, std::string_view replacement, std::string& out);
 std::string ReplaceAllText(std::string_view text, std::string_view find, std::string_view replacement,
                            const Encoding& encoding = {});
 

@@ -48,11 +48,13 @@ RewriteResult RewriteGridColumns(CsvDocument& doc, Misfit misfit, const QuoteSet
     return RewriteFieldsInPlace(doc, in, quote, RecordSpan::GridColumns, {}, misfit, rule, context);
 }
 
-// Every record rewritten as a whole line, with nothing to report and no columns set up.
+// Every record rewritten as a whole line, with nothing to report and no columns
+// set up. The rule appends its line to `out`.
 RewriteResult RewriteLines(CsvDocument& doc, bool changesColumns, const LineRule& rule, OperationContext& context) {
     InPlaceOptions in;
     in.clearsErrorList = false;
     in.changesColumns = changesColumns;
+    in.ruleAppends = true;
     return RewriteInPlace(doc, in, rule, context);
 }
 
@@ -276,22 +278,24 @@ RewriteResult GlobalReplace(CsvDocument& doc, const std::string& search, const s
     if (search.find(doc.Separator) != std::string::npos || replacement.find(doc.Separator) != std::string::npos)
         return refused(SeparatorInReplaceText(doc.Separator), true);
     return RewriteLines(doc, false, [&](std::size_t, std::string_view line, std::string& out) {
-        out = caseSensitive ? ReplaceAll(line, search, replacement)
-                            : ReplaceAllText(line, search, replacement, encoding);
+        if (caseSensitive)
+            AppendReplaced(line, search, replacement, out);
+        else
+            out.append(ReplaceAllText(line, search, replacement, encoding));
         return true;
     }, context);
 }
 
 RewriteResult ConvertOemToAnsi(CsvDocument& doc, OperationContext& context) {
     return RewriteLines(doc, true, [](std::size_t, std::string_view line, std::string& out) {
-        out = OemToAnsi(line);
+        out.append(OemToAnsi(line));
         return true;
     }, context);
 }
 
 RewriteResult ConvertAnsiToOem(CsvDocument& doc, OperationContext& context) {
     return RewriteLines(doc, true, [](std::size_t, std::string_view line, std::string& out) {
-        out = AnsiToOem(line);
+        out.append(AnsiToOem(line));
         return true;
     }, context);
 }

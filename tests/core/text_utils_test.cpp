@@ -72,11 +72,16 @@ TEST(TextUtils, ReplaceAll) {
         {"abc", "", "x", "abc", "abc"},   // an empty find changes nothing
         {"abc", "abcd", "x", "abc", "abc"},
         {"a.b.c", ".", "", "abc", "abc"},
+        {"AbaA", "a", "b", "AbbA", "bbbb"},  // one byte for another
+        {"", "a", "b", "", ""},
         {"\xC3\x89t\xC3\xA9 \xC3\xA9T\xC3\x89", "\xC3\xA9t\xC3\xA9", "summer", "\xC3\x89t\xC3\xA9 \xC3\xA9T\xC3\x89",
          "summer summer"},  // Été and éTÉ match été without regard to case
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ReplaceAll(c.text, c.find, c.replacement), c.exact) << c.text;
+        std::string appended = "a,";  // what the output held before stays as it was
+        AppendReplaced(c.text, c.find, c.replacement, appended);
+        EXPECT_EQ(appended, "a," + std::string(c.exact)) << c.text;
         EXPECT_EQ(ReplaceAllText(c.text, c.find, c.replacement), c.anyCase) << c.text;
     }
 }
