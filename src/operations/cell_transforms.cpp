@@ -40,12 +40,16 @@ RewriteResult FrameOnly(CsvDocument& doc) {
     return r;
 }
 
-// The commands that change the fields at `positions` and write the grid's columns.
-RewriteResult RewriteGridColumns(CsvDocument& doc, Misfit misfit, const QuoteSettings& quote, const FieldRule& rule,
-                                 OperationContext& context) {
+// The commands that change the fields at `positions` and write the grid's
+// columns; the rule reads no other field.
+RewriteResult RewriteGridColumns(CsvDocument& doc, const std::vector<std::size_t>& positions, Misfit misfit,
+                                 const QuoteSettings& quote, const FieldRule& rule, OperationContext& context) {
     InPlaceOptions in;
     in.stop = StopEffect::KeepDone;
-    return RewriteFieldsInPlace(doc, in, quote, RecordSpan::GridColumns, {}, misfit, rule, context);
+    std::optional<std::size_t> touched;
+    if (positions.size() == 1)
+        touched = positions[0];
+    return RewriteFieldsInPlace(doc, in, quote, RecordSpan::GridColumns, {}, misfit, rule, context, touched);
 }
 
 // Every record rewritten as a whole line, with nothing to report and no columns
@@ -204,7 +208,7 @@ RewriteResult DeleteCharacters(CsvDocument& doc, const ColumnScope& columns, Cut
     const std::vector<std::size_t> positions = GridPositions(columns, doc.ColumnCount);
     if (positions.empty())
         return FrameOnly(doc);
-    return RewriteGridColumns(doc, Misfit::RecordLevel, quote, [&](RecordFields& f) {
+    return RewriteGridColumns(doc, positions, Misfit::RecordLevel, quote, [&](RecordFields& f) {
         for (std::size_t p : positions)
             f.set(p, DeleteChars(f[p], end, count, encoding));
     }, context);
@@ -213,7 +217,7 @@ RewriteResult DeleteCharacters(CsvDocument& doc, const ColumnScope& columns, Cut
 RewriteResult DeleteLeadingZerosIn(CsvDocument& doc, const ColumnScope& columns, const QuoteSettings& quote,
                                    OperationContext& context) {
     const std::vector<std::size_t> positions = GridPositions(columns, doc.ColumnCount);
-    return RewriteGridColumns(doc, Misfit::RecordLevel, quote, [&](RecordFields& f) {
+    return RewriteGridColumns(doc, positions, Misfit::RecordLevel, quote, [&](RecordFields& f) {
         for (std::size_t p : positions)
             f.set(p, DeleteLeadingZeros(f[p]));
     }, context);
@@ -227,7 +231,7 @@ RewriteResult AddLeadingZerosIn(CsvDocument& doc, const ColumnScope& columns, st
     // With checked columns a record lacking a field is written with the fields it has.
     const Misfit misfit =
         columns.kind == ColumnScope::Kind::CheckedColumns ? Misfit::FieldLevelReported : Misfit::RecordLevel;
-    return RewriteGridColumns(doc, misfit, quote, [&](RecordFields& f) {
+    return RewriteGridColumns(doc, positions, misfit, quote, [&](RecordFields& f) {
         for (std::size_t p : positions)
             if (f.has(p))
                 f.replace(p) = AddLeadingZeros(f[p], width, encoding);

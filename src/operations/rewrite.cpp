@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 namespace rivel {
@@ -115,6 +117,22 @@ std::size_t JoinWrittenForm(std::string_view line, const FieldMap& map, RecordSp
         out.append(written, starts[std::size_t(from)], end(std::size_t(last)) - starts[std::size_t(from)]);
     }
     return missing;
+}
+
+// How many bytes of `text` are `byte`, eight at a time.
+std::size_t CountByte(std::string_view text, char byte) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull, low7 = 0x7f7f7f7f7f7f7f7full;
+    const std::uint64_t pattern = ones * static_cast<unsigned char>(byte);
+    std::size_t n = 0, i = 0;
+    for (std::uint64_t word; i + 8 <= text.size(); i += 8) {
+        std::memcpy(&word, text.data() + i, 8);
+        const std::uint64_t x = word ^ pattern;            // a zero byte where `byte` stands
+        const std::uint64_t nonzero = ((x & low7) + low7) | x;  // the high bit of each byte: not zero
+        n += std::size_t(((~nonzero & ~low7) >> 7) * ones >> 56);
+    }
+    for (; i < text.size(); ++i)
+        n += text[i] == byte;
+    return n;
 }
 
 bool hasRepeats(std::vector<std::size_t> rows) {
@@ -227,24 +245,36 @@ FieldRewriter::FieldRewriter(const CsvDocument& doc, const QuoteSettings& quote,
       rule_(std::move(rule)),
       context_(context),
       gridColumns_(doc.ColumnCount) {
+    identityMap_ = map_.empty();
     if (map_.empty() && span_ != RecordSpan::OwnFields)
         map_ = IdentityMap(span_ == RecordSpan::GridColumns ? gridColumns_ : FirstRecordFieldCount(doc) + 1);
 }
 
 // The record is cut around the one field. The bytes on either side are whole
 // fields (a field starts outside quotes): copied as they are when they stand in
-// their written form, else split and joined on their own.
+// their written form, else split and joined on their own. Over the grid's
+// columns a record with another field count than the grid's is left to the
+// plain walk (false).
 bool FieldRewriter::oneField(std::size_t row, std::string_view line, std::string& out) {
     const std::size_t c = *onlyField_;
+    const bool overGrid = span_ == RecordSpan::GridColumns;
+    if (overGrid && c >= gridColumns_)
+        return false;
     const auto bounds = LocateField(line, separator_, c);
     if (!bounds)
         return false;
     const std::string_view before = line.substr(0, bounds->begin), after = line.substr(bounds->end);
-    auto append = [&](std::string_view fields) {
-        if (FieldsInWrittenForm(fields, separator_[0], quote_.trim))
-            out.append(fields);
-        else
-            RejoinRecord(fields, separator_, separator_, std::size_t(-1), quote_, out);
+    const char separator = separator_[0];
+    // The fields `after` holds: an empty one in front of its first separator,
+    // then the record's fields behind the one field (or one empty field, when nothing follows).
+    const std::size_t afterFields = overGrid ? gridColumns_ - c : std::size_t(-1);
+    auto append = [&](std::string_view fields, std::size_t count) {
+        if (FieldsInWrittenForm(fields, separator, quote_.trim)) {
+            out.append(fields);  // no quote in it: each separator ends a field
+            return count == std::size_t(-1) || CountByte(fields, separator) + 1 == count;
+        }
+        const std::size_t n = RejoinRecord(fields, separator_, separator_, count, quote_, out);
+        return count == std::size_t(-1) || n == count;
     };
     thread_local NewCSV unquote;  // nothing splits: a field's quotes are taken out
     thread_local RecordFields fields_;
@@ -264,10 +294,9 @@ bool FieldRewriter::oneField(std::size_t row, std::string_view line, std::string
         return false;  // the plain walk decides
     }
     fields_.settle();
-    append(before);
+    append(before, std::size_t(-1));
     QuoteField(fields_.fields_[c], separator_, quote_, out);
-    append(after);
-    return true;
+    return append(after, afterFields);
 }
 
 bool FieldRewriter::operator()(std::size_t row, std::string_view line, std::string& out) {
@@ -276,7 +305,8 @@ bool FieldRewriter::operator()(std::size_t row, std::string_view line, std::stri
     thread_local RecordFields fields_;
     const bool slices = untouchedFieldsCopied.load(std::memory_order_relaxed) && !quote_.dq &&
                         separator_.size() == 1 && separator_[0] != '"';
-    if (slices && onlyField_ && rule_ && span_ == RecordSpan::OwnFields && map_.empty()) {
+    if (slices && onlyField_ && rule_ &&
+        (span_ == RecordSpan::OwnFields ? map_.empty() : span_ == RecordSpan::GridColumns && identityMap_)) {
         const std::size_t size = out.size();
         if (oneField(row, line, out))
             return true;
@@ -438,8 +468,10 @@ RewriteResult RewriteInPlace(CsvDocument& doc, const InPlaceOptions& options, co
 
 RewriteResult RewriteFieldsInPlace(CsvDocument& doc, const InPlaceOptions& options, const QuoteSettings& quote,
                                    RecordSpan span, FieldMap map, Misfit misfit, FieldRule rule,
-                                   OperationContext& context) {
+                                   OperationContext& context, std::optional<std::size_t> touched) {
     FieldRewriter rewriter(doc, quote, span, std::move(map), misfit, std::move(rule), context);
+    if (touched)
+        rewriter.touchesOnly(*touched);
     InPlaceOptions appending = options;
     appending.ruleAppends = true;
     RewriteResult r = RewriteInPlace(doc, appending, rewriter.asLineRule(), context);

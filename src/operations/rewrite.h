@@ -203,9 +203,10 @@ public:
     bool operator()(std::size_t row, std::string_view line, std::string& out);
     // Map positions whose source field was missing (FieldLevel misfits).
     std::size_t misfits() const { return misfits_; }
-    // The rule reads and changes field `field` only and never asks for the
-    // field count: a record whose other fields stand in their written form is
-    // not split; they are copied around the new field as they are.
+    // The rule reads and changes field `field` only and asks for no other
+    // field: a record whose other fields stand in their written form is not
+    // split; they are copied around the new field as they are. Over the
+    // grid's columns that takes a record with as many fields as the grid.
     void touchesOnly(std::size_t field) { onlyField_ = field; }
     LineRule asLineRule() {
         return [this](std::size_t row, std::string_view line, std::string& out) { return (*this)(row, line, out); };
@@ -222,6 +223,7 @@ private:
     std::size_t gridColumns_;
     std::size_t misfits_ = 0;
     std::optional<std::size_t> onlyField_;
+    bool identityMap_ = false;  // no map given: the positions are the span's
 
     bool oneField(std::size_t row, std::string_view line, std::string& out);
     bool settleMissing(std::size_t row, std::string_view line, std::size_t missing);
@@ -236,9 +238,11 @@ private:
 bool SetUntouchedFieldsCopied(bool on);
 
 // Field rewrite in place: the common form of the cell and column operations.
+// A rule that reads and changes one field only names it in `touched` (see
+// FieldRewriter::touchesOnly).
 RewriteResult RewriteFieldsInPlace(CsvDocument& doc, const InPlaceOptions& options, const QuoteSettings& quote,
                                    RecordSpan span, FieldMap map, Misfit misfit, FieldRule rule,
-                                   OperationContext& context);
+                                   OperationContext& context, std::optional<std::size_t> touched = std::nullopt);
 
 // RewriteFieldsInPlace over the records' own fields, with a rule that reads
 // and changes field `field` only (see FieldRewriter::touchesOnly); a record

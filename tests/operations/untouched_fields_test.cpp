@@ -64,6 +64,12 @@ TEST(UntouchedFields, CopiedAsSlicesGiveTheSameRecordsAsTheFieldByFieldJoin) {
              return DeleteCharacters(d, ColumnScope::checkedColumns({false, true, false, true}), CutEnd::Last, 1, utf8, q, c); }},
         {"leading zeros", [&](CsvDocument& d, const QuoteSettings& q, OperationContext& c) {
              return AddLeadingZerosIn(d, ColumnScope::one(0), 4, utf8, q, c); }},
+        {"leading zeros, one checked column", [&](CsvDocument& d, const QuoteSettings& q, OperationContext& c) {
+             return AddLeadingZerosIn(d, ColumnScope::checkedColumns({false, true}), 5, utf8, q, c); }},
+        {"delete characters, one checked column", [&](CsvDocument& d, const QuoteSettings& q, OperationContext& c) {
+             return DeleteCharacters(d, ColumnScope::checkedColumns({false, false, true}), CutEnd::First, 1, utf8, q, c); }},
+        {"delete leading zeros, one checked column", [](CsvDocument& d, const QuoteSettings& q, OperationContext& c) {
+             return DeleteLeadingZerosIn(d, ColumnScope::checkedColumns({true}), q, c); }},
         {"copy column", [](CsvDocument& d, const QuoteSettings& q, OperationContext& c) { return CopyColumn(d, 0, 2, q, c); }},
         {"join columns", [](CsvDocument& d, const QuoteSettings& q, OperationContext& c) {
              return JoinColumns(d, {1, 3, true, ";"}, q, c); }},
