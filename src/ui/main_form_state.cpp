@@ -7,8 +7,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -132,8 +134,16 @@ QString MainForm::countLabelText(std::size_t total, std::size_t columns, std::si
 
 void MainForm::UpdateCountLabel(std::size_t total) {
     const std::size_t selected = grid_->selectedRowCount();
+    const int width = countLabel_->width();
     countLabel_->setText(countLabelText(total, doc_.ColumnCount, selected, grid_->firstSelectedRow()));
     countLabel_->adjustSize();
+    // The menu bar places its corner widgets again only when its own size or
+    // actions change: a label grown in place (the count climbing while a file
+    // loads) would reach past the window's edge, its digits out of sight.
+    if (countLabel_->width() != width) {
+        QResizeEvent placeAgain(menuBar()->size(), menuBar()->size());
+        QApplication::sendEvent(menuBar(), &placeAgain);
+    }
 }
 
 void MainForm::UpdateCountLabel() { UpdateCountLabel(doc_.ColumnCount == 0 ? 0 : doc_.Records.size()); }

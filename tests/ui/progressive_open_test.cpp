@@ -3,6 +3,8 @@
 // document of the plain load; Esc, another open, closing the window and a
 // failed read while loading.
 #include <QAction>
+#include <QLabel>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 #include <cerrno>
@@ -90,8 +92,14 @@ void ProgressiveOpenTest::firstScreenWhileLoadingThenThePlainDocument() {
     int rowsThen = 0;
     QStringList firstRowThen;
     bool saveEnabledThen = true, timeTextEmptyThen = false;
+    QString countThen;
+    bool countInSightThen = false;
     whenShownWhileLoading(*form, path, [&] {
         rowsThen = form->grid()->model()->rowCount();
+        // The count of the rows read so far, all of it inside the menu bar's corner.
+        countThen = form->countLabel();
+        const auto* label = form->findChild<QLabel*>("CountLabel");
+        countInSightThen = label && form->menuBar()->rect().contains(label->geometry());
         firstRowThen = {form->grid()->csvModel()->cellText(0, 0), form->grid()->csvModel()->cellText(0, 1)};
         saveEnabledThen = form->ActSaveFile->isEnabled();
         timeTextEmptyThen = form->timeText().isEmpty();
@@ -102,6 +110,8 @@ void ProgressiveOpenTest::firstScreenWhileLoadingThenThePlainDocument() {
     QCOMPARE(firstRowThen, (QStringList{"name", "value"}));  // the separator detected from the first record
     QVERIFY(!saveEnabledThen);
     QVERIFY(timeTextEmptyThen);
+    QVERIFY2(countThen.startsWith(QStringLiteral("  %1 x 2 ").arg(rowsThen)), qPrintable(countThen));
+    QVERIFY(countInSightThen);
     QVERIFY(boxes.shown.empty());
 
     // The end: what the plain load gives.
