@@ -40,10 +40,11 @@ struct RecordWork {
     // On a worker: appends record k's output to `out` and returns its status.
     // Must be a pure function of the record (no state shared between records).
     std::function<int(std::size_t k, std::string_view line, std::string& out)> produce;
-    // On the calling thread, in record order.
+    // In record order, one call at a time: on the calling thread, or with a
+    // source on the worker that made the chunk (see OrderedWork::finishOnWorkers).
     std::function<void(std::size_t k, int status, std::string_view out)> commit;
     std::function<void(std::shared_ptr<const void> owner)> adopt;
-    // Optional, on the calling thread: the outputs of the records just
+    // Optional, where `commit` runs, after it: the outputs of the records just
     // committed, in one piece (each followed by the source's line end), once a
     // chunk's records are all committed; at a stop, those of its chunk
     // committed before it. A writer hands them on without copying each record.
