@@ -26,6 +26,9 @@ enum CharClass : std::uint16_t {
     ccControl = 1024,     // codes below 32
 };
 
+// "A" to "Z" or "a" to "z".
+inline bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
 // The class flags of every byte value, built once.
 const std::array<std::uint16_t, 256>& CharClasses();
 // The upper- and lower-case form of every byte (C locale: "a"-"z" and "A"-"Z" only).

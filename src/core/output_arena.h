@@ -29,8 +29,9 @@ public:
         // The block holding the room: keep it alive as long as the bytes are used.
         std::shared_ptr<const void> block;
     };
-    // Room for `bytes` bytes (at most kBlockBytes), from any thread. Rooms never
-    // move and never overlap; bytes written into one stay until the block is let go.
+    // Room for `bytes` bytes, from any thread (more than kBlockBytes: a mapping
+    // of its own). Rooms never move and never overlap; bytes written into one
+    // stay until the block is let go.
     Room take(std::size_t bytes);
 
     // Called at the end of a run: the blocks that came back before the run

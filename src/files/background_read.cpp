@@ -1,7 +1,6 @@
 #include "files/background_read.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "core/file_encoding.h"
 #include "core/line_scan.h"
@@ -30,10 +30,10 @@ class BackgroundRead::Buffer {
 public:
     explicit Buffer(std::size_t size) : size_(size) {
         if (size >= (std::size_t(1) << 20)) {
-            void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (p != MAP_FAILED) {
+            try {
+                data_ = MapMemory(size);
                 mapped_ = size;
-                data_ = static_cast<char*>(p);
+            } catch (const std::bad_alloc&) {  // the plain allocation below may still find room
             }
         }
         if (!data_ && size > 0)
@@ -54,15 +54,13 @@ public:
     // Backs [offset, offset + length) with memory in one call; a kernel
     // without the call leaves it to the page faults.
     void populate(std::size_t offset, std::size_t length) {
-#ifdef MADV_POPULATE_WRITE
         if (!mapped_)
             return;
         const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
         const std::size_t begin = offset / page * page;
         const std::size_t end = std::min(mapped_, offset + length);
         if (end > begin)
-            madvise(data_ + begin, end - begin, MADV_POPULATE_WRITE);
-#endif
+            PopulateMemory(data_ + begin, end - begin);
     }
     bool ok() const { return data_ || size_ == 0; }
 

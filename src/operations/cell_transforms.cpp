@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/byte_scan.h"
+#include "core/char_classes.h"
 #include "core/new_csv.h"
 #include "core/rejoin.h"
 #include "core/text_utils.h"
@@ -81,8 +82,6 @@ void QuoteAppendedField(std::string& out, std::size_t start, std::string_view se
     out.resize(start);
     QuoteField(text, separator, quote, out);
 }
-
-bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 }  // namespace
 
@@ -167,7 +166,7 @@ RewriteResult ProperStrings(CsvDocument& doc, const ProperOptions& options, cons
     // bytes of code 32 or less and leading digits, and a letter is none of them
     // (so the separator must hold no letter) and stays a letter.
     const bool wholeRecord = everyField && encoding == Encoding::utf8() &&
-                             std::none_of(separator.begin(), separator.end(), isAsciiLetter);
+                             std::none_of(separator.begin(), separator.end(), IsAsciiLetter);
     // Words and Sentences the same way, where no field starts with a byte the written form may leave out.
     const std::optional<WrittenRecordCase> written =
         WrittenRecordCaseFor(options.letterCase, separator, options.delimiters);

@@ -7,11 +7,11 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/char_classes.h"
+
 namespace rivel {
 
 namespace {
-
-bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // The state carried from one byte to the next.
 struct Carry {
@@ -64,7 +64,7 @@ std::optional<WrittenRecordCase> WrittenRecordCaseFor(LetterCase letterCase, std
     if (letterCase != LetterCase::Words && letterCase != LetterCase::Sentences)
         return std::nullopt;
     for (char c : separator)
-        if (isAsciiLetter(c))
+        if (IsAsciiLetter(c))
             return std::nullopt;
     WrittenRecordCase rule;
     rule.splits = separator.size() == 1 && separator[0] != '"';
@@ -78,7 +78,7 @@ std::optional<WrittenRecordCase> WrittenRecordCaseFor(LetterCase letterCase, std
         }
         if (std::string_view(rule.delimiters, rule.delimiterCount).find(d) != std::string_view::npos)
             continue;
-        if (rule.delimiterCount == 3 || isAsciiLetter(d) || static_cast<unsigned char>(d) >= 0x80)
+        if (rule.delimiterCount == 3 || IsAsciiLetter(d) || static_cast<unsigned char>(d) >= 0x80)
             return std::nullopt;
         rule.delimiters[rule.delimiterCount++] = d;
     }

@@ -103,10 +103,12 @@ void MainForm::offerCodePageIfInvalid() {
     if (doc_.SourceEncoding.converts() || grid_->csvModel()->encoding().codePage() != 65001)
         return;
     bool valid = found.value_or(true);
-    for (std::size_t i = 0; !found && valid && i < doc_.HeadLines.size(); ++i)
-        valid = IsValidUtf8(doc_.HeadLines[i]);
-    for (std::size_t i = 0; !found && valid && i < doc_.Records.size(); ++i)
-        valid = IsValidUtf8(doc_.Records[i]);
+    if (!found) {  // a load that did not look: every line read again
+        for (std::size_t i = 0; valid && i < doc_.HeadLines.size(); ++i)
+            valid = IsValidUtf8(doc_.HeadLines[i]);
+        for (std::size_t i = 0; valid && i < doc_.Records.size(); ++i)
+            valid = IsValidUtf8(doc_.Records[i]);
+    }
     if (valid)
         return;
     SetStatusText(QStringLiteral(" This file is not valid UTF-8: its stray bytes are shown as they are"));
