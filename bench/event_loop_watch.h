@@ -4,10 +4,15 @@
 // the grid painted every `paintEveryMs` with the longest paint kept.
 #include <time.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QMetaEnum>
 #include <QStringList>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
+#include <map>
 #include <vector>
 
 #include "ui/csv_list_view.h"
@@ -22,6 +27,98 @@ inline double threadCpuMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// Milliseconds on the monotonic clock (the same for every bench object).
+inline double monotonicMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The application of a window bench. With RIVEL_BENCH_TRACE set it keeps
+// every event the window's thread handled that took some time (and every
+// paint), with the object it went to, so that a bench can list what happened
+// inside a long gap (it costs two clock reads per event, so it is off by default):
+//
+//     RIVEL_BENCH_TRACE=1 window_column_bench FILE 1
+class TracingApplication : public QApplication {
+public:
+    TracingApplication(int& argc, char** argv)
+        : QApplication(argc, argv), on_(!qEnvironmentVariableIsEmpty("RIVEL_BENCH_TRACE")) {}
+
+    struct Event {
+        double startMs, ms, cpuMs;
+        int depth;
+        QEvent::Type type;
+        QString target;
+    };
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (!on_)
+            return QApplication::notify(receiver, event);
+        const QEvent::Type type = event->type();
+        const double start = monotonicMs(), cpu = threadCpuMs();
+        const int depth = depth_++;
+        const bool result = QApplication::notify(receiver, event);
+        --depth_;
+        const double ms = monotonicMs() - start;
+        if (ms >= 0.2 || type == QEvent::Paint)
+            events_.push_back({start, ms, threadCpuMs() - cpu, depth, type, name(receiver)});
+        return result;
+    }
+
+    bool on() const { return on_; }
+    void clear() { events_.clear(); }
+
+    // The events that started in [fromMs, toMs] (monotonic), nested ones
+    // indented under the one that holds them, then the paints per widget.
+    void print(double fromMs, double toMs) const {
+        if (!on_)
+            return;
+        struct Paints {
+            int count = 0;
+            double ms = 0, cpuMs = 0;
+        };
+        std::map<QString, Paints> paints;
+        std::vector<const Event*> in;
+        for (const Event& e : events_)
+            if (e.startMs >= fromMs && e.startMs <= toMs)
+                in.push_back(&e);
+        std::sort(in.begin(), in.end(), [](const Event* a, const Event* b) { return a->startMs < b->startMs; });
+        for (const Event* e : in) {
+            if (e->type == QEvent::Paint) {
+                Paints& p = paints[e->target];
+                ++p.count;
+                p.ms += e->ms;
+                p.cpuMs += e->cpuMs;
+            }
+            if (e->ms >= 0.5 && e->depth < 6)
+                std::fprintf(stderr, "    %*s%+.1f %s -> %s %.2f ms (%.2f cpu)\n", 2 * e->depth, "", e->startMs - fromMs,
+                             typeName(e->type), qPrintable(e->target), e->ms, e->cpuMs);
+        }
+        for (const auto& [target, p] : paints)
+            std::fprintf(stderr, "    painted %s x%d %.2f ms (%.2f cpu)\n", qPrintable(target), p.count, p.ms, p.cpuMs);
+    }
+
+private:
+    static QString name(QObject* o) {
+        QString n = QString::fromLatin1(o->metaObject()->className());
+        if (!o->objectName().isEmpty())
+            n += '#' + o->objectName();
+        if (auto* w = qobject_cast<QWidget*>(o); w && w->parentWidget())
+            n += QStringLiteral(" in ") + QString::fromLatin1(w->parentWidget()->metaObject()->className());
+        return n;
+    }
+    static const char* typeName(QEvent::Type t) {
+        static const QMetaEnum e = QMetaEnum::fromType<QEvent::Type>();
+        const char* n = e.valueToKey(t);
+        return n ? n : "?";
+    }
+
+    bool on_;
+    int depth_ = 0;
+    std::vector<Event> events_;
+};
+
 // One screen of the grid painted now; milliseconds.
 inline double repaintMs(rivel::ui::CSVListView* grid) {
     QElapsedTimer timer;
@@ -35,6 +132,8 @@ public:
     explicit EventLoopWatch(rivel::ui::MainForm& form, int paintEveryMs = 0)
         : form_(form), paintEveryMs_(paintEveryMs) {
         timer_.setInterval(1);
+        if (qEnvironmentVariableIsSet("RIVEL_BENCH_LONG_MS"))
+            longMs = qEnvironmentVariableIntValue("RIVEL_BENCH_LONG_MS");
         QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
     }
     void start() {
@@ -43,6 +142,7 @@ public:
         texts.clear();
         longOnes.clear();
         clock_.start();
+        startedMs = monotonicMs();
         last_ = lastPaint_ = 0;
         lastCpu_ = threadCpuMs();
         timer_.start();
@@ -60,7 +160,7 @@ public:
     double maxGapCpuMs = 0, maxPaintCpuMs = 0;
     int paints = 0;
     QStringList texts;
-    // Every gap or paint longer than `longMs`: when it ended (ms from start()),
+    // Every gap or paint longer than `longMs` (RIVEL_BENCH_LONG_MS when set): when it ended (ms from start()),
     // how long it took, how much of it this thread ran (the rest it waited for
     // a core), whether it was a paint, and the status text then.
     struct Long {
@@ -70,6 +170,9 @@ public:
     };
     std::vector<Long> longOnes;
     double longMs = 16;
+    // When start() was called, on the monotonic clock: a long one began at
+    // startedMs + atMs - ms there.
+    double startedMs = 0;
 
 private:
     void tick() {

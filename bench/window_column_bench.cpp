@@ -12,6 +12,10 @@
 // The commands: "Edit Column" (column 2 set to one value in every row) and
 // "Move Column" (column 2 to column 5).
 //
+// On stderr: every gap and paint longer than 16 ms (RIVEL_BENCH_LONG_MS) with
+// its processor time; with RIVEL_BENCH_TRACE=1 also the events handled in each
+// such gap and the widgets painted there (see TracingApplication).
+//
 //   window_column_bench FILE [ROUNDS (default 3)]
 //
 // The settings go to a temporary folder, so the user's own are never read or
@@ -100,6 +104,7 @@ int main(int argc, char** argv) {
     for (int round = 0; round < rounds; ++round) {
         for (Command& command : commands) {
             const double floorMs = copyAndSyncMs();
+            session.app().clear();
             watch.start();
             QElapsedTimer t;
             t.start();
@@ -120,6 +125,11 @@ int main(int argc, char** argv) {
             for (const auto& l : watch.longOnes)
                 std::fprintf(stderr, "  %s %.1f ms (%.1f ms on the processor) ending at %.0f ms (%s)\n",
                              l.paint ? "paint" : "gap", l.ms, l.cpuMs, l.atMs, qPrintable(l.text));
+            for (const auto& l : watch.longOnes)
+                if (!l.paint) {
+                    std::fprintf(stderr, "  in the gap ending at %.0f ms:\n", l.atMs);
+                    session.app().print(watch.startedMs + l.atMs - l.ms, watch.startedMs + l.atMs);
+                }
         }
     }
     std::printf("rows=%zu\nrounds=%d\n", form.document().Records.size(), rounds);

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "event_loop_watch.h"
+
 #include "ui/main_form.h"
 #include "ui/message_boxes.h"
 
@@ -32,6 +34,7 @@ public:
     }
 
     rivel::ui::MainForm& form() { return form_; }
+    TracingApplication& app() { return app_; }
     // A path inside the temporary folder.
     QString path(const QString& name) const { return folder_.filePath(name); }
 
@@ -53,7 +56,7 @@ private:
     // Built in this order: the folder, the environment pointing into it, the application.
     QTemporaryDir folder_;
     bool environment_;
-    QApplication app_;
+    TracingApplication app_;
 
 public:
     // What the message boxes were asked, answered without a click.

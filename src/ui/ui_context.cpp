@@ -42,6 +42,10 @@ OperationFrame::OperationFrame(MainForm& form, const QString& caption, TUiState 
     form_.FreezeGrid();
     if (!caption.isEmpty())
         form_.ShowProgress(pkStart, caption);
+    // The window in its new state is painted now, before the operation starts
+    // its workers: most of it changes (disabled commands and pages, the empty
+    // grid), and painted at the first yield it would wait for a core beside them.
+    QApplication::processEvents(QEventLoop::AllEvents);
 }
 
 OperationFrame::~OperationFrame() {

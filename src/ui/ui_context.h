@@ -45,7 +45,8 @@ private:
 class OperationFrame {
 public:
     // ClearStop, the state (Busy or Working), hour-glass, frozen grid, the
-    // error list cleared, and the gauge with `caption` (none when empty).
+    // error list cleared, and the gauge with `caption` (none when empty); then
+    // the pending events are processed, so the window shows all that at once.
     OperationFrame(MainForm& form, const QString& caption, TUiState state = TUiState::Busy);
     ~OperationFrame();  // end() when not yet called
     OperationFrame(const OperationFrame&) = delete;

@@ -49,6 +49,7 @@ private slots:
     void openEditUndoSaveRoundTrip();
     void stopIsHonouredAtOnce_data();
     void stopIsHonouredAtOnce();
+    void frameShowsBusyBeforeTheOperation();
     void settingsReadAtStart();
     void settingsWrittenAtExit();
     void droppedFiles_data();
@@ -290,6 +291,40 @@ void MainFormTest::stopIsHonouredAtOnce() {
     QCOMPARE(processed, std::size_t(0));
     QCOMPARE(form->uiState(), TUiState::Browse);
     QVERIFY(!form->gaugeShown());
+}
+
+// The frame paints the window in its new state as it starts (the disabled
+// pages and commands, the emptied grid), not at the operation's first yield,
+// when the operation's workers would already share the cores with the paint.
+void MainFormTest::frameShowsBusyBeforeTheOperation() {
+    WindowEnv env;
+    const QString path = env.write("busy.csv", "a,b\nc,d\n");
+    auto form = env.form(path);
+    form->show();
+    form->taskPages()->setCurrentIndex(1);  // page 0 stays usable in every state
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QApplication::processEvents();
+    struct PaintWatch : QObject {
+        MainForm* form = nullptr;
+        std::vector<TUiState> statesPainted;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint)
+                statesPainted.push_back(form->uiState());
+            return false;
+        }
+    } grid, page;
+    grid.form = page.form = form.get();
+    form->grid()->viewport()->installEventFilter(&grid);
+    form->taskPages()->currentWidget()->installEventFilter(&page);
+    {
+        OperationFrame frame(*form, " walking ...");
+        // Nothing of the operation has run yet: no tick, no yield.
+        QCOMPARE(grid.statesPainted, std::vector<TUiState>{TUiState::Busy});
+        QCOMPARE(page.statesPainted, std::vector<TUiState>{TUiState::Busy});
+        QVERIFY(!form->taskPages()->currentWidget()->isEnabled());
+        frame.end(false);
+    }
+    QVERIFY(form->taskPages()->currentWidget()->isEnabled());
 }
 
 void MainFormTest::settingsReadAtStart() {

@@ -25,9 +25,9 @@ auto runOperation(MainForm& form, const QString& caption, Op op, TUiState state 
     using Result = decltype(op(std::declval<OperationContext&>()));
     Result result{};
     {
-        OperationFrame frame(form, state == TUiState::Working ? QString() : caption, state);
-        if (state == TUiState::Working)
+        if (state == TUiState::Working)  // before the frame, which paints the window in its new state
             form.ShowProgress(pkBusyBarOn);
+        OperationFrame frame(form, state == TUiState::Working ? QString() : caption, state);
         try {
             result = op(frame.context());
         } catch (const std::exception&) {
