@@ -151,6 +151,20 @@ public:
         tick();
         timer_.stop();
     }
+    // The long ones on stderr, and when `app` traces, the events handled and
+    // the widgets painted inside each long gap.
+    void printLongOnes(const TracingApplication& app) const {
+        for (const Long& l : longOnes)
+            std::fprintf(stderr, "  %s %.1f ms (%.1f ms on the processor) ending at %.0f ms (%s)\n",
+                         l.paint ? "paint" : "gap", l.ms, l.cpuMs, l.atMs, qPrintable(l.text));
+        if (!app.on())
+            return;
+        for (const Long& l : longOnes)
+            if (!l.paint) {
+                std::fprintf(stderr, "  in the gap ending at %.0f ms:\n", l.atMs);
+                app.print(startedMs + l.atMs - l.ms, startedMs + l.atMs);
+            }
+    }
 
     double maxGapMs = 0;
     double maxPaintMs = 0;

@@ -122,14 +122,7 @@ int main(int argc, char** argv) {
             f.maxPaintCpuMs = std::max(f.maxPaintCpuMs, watch.maxPaintCpuMs);
             // Where the long ones fell, for finding their cause (on stderr, beside the figures).
             std::fprintf(stderr, "%s round %d: %.0f ms\n", command.name, round, ms);
-            for (const auto& l : watch.longOnes)
-                std::fprintf(stderr, "  %s %.1f ms (%.1f ms on the processor) ending at %.0f ms (%s)\n",
-                             l.paint ? "paint" : "gap", l.ms, l.cpuMs, l.atMs, qPrintable(l.text));
-            for (const auto& l : watch.longOnes)
-                if (!l.paint) {
-                    std::fprintf(stderr, "  in the gap ending at %.0f ms:\n", l.atMs);
-                    session.app().print(watch.startedMs + l.atMs - l.ms, watch.startedMs + l.atMs);
-                }
+            watch.printLongOnes(session.app());
         }
     }
     std::printf("rows=%zu\nrounds=%d\n", form.document().Records.size(), rounds);

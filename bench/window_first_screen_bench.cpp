@@ -7,7 +7,9 @@
 //
 // Each round: `wc -l FILE`, then the file opened as the open command does,
 // then closed. The figures are the medians over the rounds and the medians of
-// each round's ratio to its own `wc -l`. The file is only read.
+// each round's ratio to its own `wc -l`. The file is only read. On stderr:
+// the gaps over 16 ms (RIVEL_BENCH_LONG_MS) with their processor time, and
+// with RIVEL_BENCH_TRACE=1 what the window did inside them.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <algorithm>
@@ -69,7 +71,7 @@ int main(int argc, char** argv) {
     bench::EventLoopWatch loop(form);
 
     std::vector<double> wcMs, paintMs, loadedMs, gapMs, paintRatio, loadedRatio;
-    std::printf("round  wc -l ms  first screen ms  loaded ms  longest deaf ms\n");
+    std::printf("round  wc -l ms  first screen ms  loaded ms  longest deaf ms  (on the processor)\n");
     for (int r = 1; r <= rounds; ++r) {
         clock.start();
         if (std::system(wc.c_str()) != 0)
@@ -77,6 +79,7 @@ int main(int argc, char** argv) {
         wcMs.push_back(double(clock.nsecsElapsed()) / 1e6);
 
         firstPaint.reset();
+        session.app().clear();
         loop.start();
         clock.start();
         form.OpenFile(file);
@@ -94,9 +97,11 @@ int main(int argc, char** argv) {
         gapMs.push_back(loop.maxGapMs);
         paintRatio.push_back(paintMs.back() / wcMs.back());
         loadedRatio.push_back(loadedMs.back() / wcMs.back());
-        std::printf("%5d  %8.1f  %15.1f  %9.1f  %15.1f\n", r, wcMs.back(), paintMs.back(), loadedMs.back(),
-                    gapMs.back());
+        std::printf("%5d  %8.1f  %15.1f  %9.1f  %15.1f  %18.1f\n", r, wcMs.back(), paintMs.back(), loadedMs.back(),
+                    gapMs.back(), loop.maxGapCpuMs);
         std::fflush(stdout);
+        std::fprintf(stderr, "round %d:\n", r);
+        loop.printLongOnes(session.app());
         form.CloseFileCommand();
         QApplication::processEvents();
     }

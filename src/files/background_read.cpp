@@ -158,25 +158,36 @@ void BackgroundRead::wait() {
 
 std::size_t BackgroundRead::waiting() const {
     std::lock_guard lock(mutex_);
-    return found_.size();
+    return found_.size() - taken_;
 }
 
 std::size_t BackgroundRead::take(RecordList& into, std::size_t most) {
     std::lock_guard lock(mutex_);
-    const std::size_t n = std::min(most, found_.size());
+    const std::size_t n = std::min(most, found_.size() - taken_);
     if (n == 0)
         return 0;
     if (into.empty()) {
         into.adoptBuffer(bytes_);
-        if (n == found_.size()) {  // the whole list changes hands, with the room reserved for the rest
+        if (taken_ == 0 && n == found_.size()) {  // the whole list changes hands, with the room reserved for the rest
             into.views().swap(found_);
             found_.clear();
             return n;
         }
     }
     auto& views = into.views();
-    views.insert(views.end(), found_.begin(), found_.begin() + std::ptrdiff_t(n));
-    found_.erase(found_.begin(), found_.begin() + std::ptrdiff_t(n));
+    const auto first = found_.begin() + std::ptrdiff_t(taken_);
+    views.insert(views.end(), first, first + std::ptrdiff_t(n));
+    taken_ += n;
+    // The lines taken leave the front of the list only once they are half of
+    // it, so each line moves once at most (not once per batch taken before it);
+    // the room stays reserved, its memory already backed, for the lines to come.
+    if (taken_ == found_.size()) {
+        found_.clear();
+        taken_ = 0;
+    } else if (taken_ >= found_.size() / 2) {
+        found_.erase(found_.begin(), found_.begin() + std::ptrdiff_t(taken_));
+        taken_ = 0;
+    }
     return n;
 }
 
@@ -333,6 +344,7 @@ void BackgroundRead::readDecoded(std::size_t skip, const FileEncoding& encoding)
         std::lock_guard lock(mutex_);
         bytes_ = std::move(text);
         found_ = std::move(lines);
+        taken_ = 0;
     }
     publishEnd(0);
 }

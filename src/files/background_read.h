@@ -100,7 +100,8 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable done_;
-    std::vector<std::string_view> found_;  // lines found and not taken
+    std::vector<std::string_view> found_;  // lines found; those from taken_ on are not taken yet
+    std::size_t taken_ = 0;
     bool woken_ = false;
     int error_ = 0;
     int readError_ = 0;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <random>
 #include <thread>
 
 #include "core/file_encoding.h"
@@ -299,6 +300,35 @@ TEST(BackgroundRead, FindsWhetherTheLinesAreUtf8) {
             read.wait();
             EXPECT_EQ(read.validUtf8(), want) << bytes << ", slices of " << slice;
         }
+    }
+}
+
+// Lines taken in batches of random sizes while the file is still read (the
+// reader kept a few slices ahead or far ahead) come out once each, in file
+// order, and waiting() counts exactly those found and not taken.
+TEST(BackgroundRead, TakesInBatchesWhileReading) {
+    TempDir dir;
+    std::mt19937 random(7);
+    std::string bytes;
+    for (int i = 0; i < 3000; ++i)
+        bytes += "line " + std::to_string(i) + std::string(random() % 12, 'x') + (i % 4 == 0 ? "\r\n" : "\n");
+    const std::string path = dir.write("batches.csv", bytes);
+    const Texts want = referenceLines(bytes);
+    for (std::size_t ahead : {1, 40}) {  // slices the reader is let on per batch taken
+        Gate gate;
+        BackgroundRead read(path, std::nullopt, gate.options(64));
+        OpenAtEnd opener{gate};
+        RecordList taken;
+        while (!(read.finished() && read.waiting() == 0)) {
+            gate.allow(ahead);
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+            const std::size_t before = read.waiting();
+            const std::size_t most = 1 + random() % 60;
+            const std::size_t got = read.take(taken, most);
+            ASSERT_EQ(got, std::min(most, before)) << "ahead " << ahead;  // the reader only adds meanwhile
+            ASSERT_GE(read.waiting() + got, before) << "ahead " << ahead;
+        }
+        EXPECT_EQ(taken.toTexts(), want) << "ahead " << ahead;
     }
 }
 
