@@ -21,13 +21,67 @@
 # afterwards. RUNS (default 3) sets the runs per command. mawk splits at every
 # comma (it knows no quotes), so its outputs differ on quoted fields: it is timed
 # as the floor of a field rewrite, not as an equal.
+#
+#   bench/cells.sh --fixed FILE [RIVEL_CLI]
+#
+# times save-fixed alone in interleaved rounds (ROUNDS, default 5): each round
+# runs cp+sync, then save-fixed measured (BEFORE's, then RIVEL_CLI's), then the
+# same with --widths, and prints for each the median wall, user and system
+# times and the median of its ratios to the cp+sync of the same round.
 set -euo pipefail
 
-file=${1:?usage: bench/cells.sh FILE [RIVEL_CLI]}
+fixed=0
+if [[ ${1:-} == --fixed ]]; then
+  fixed=1
+  shift
+fi
+file=${1:?usage: bench/cells.sh [--fixed] FILE [RIVEL_CLI]}
 here=$(cd "$(dirname "$0")" && pwd)
 cli=${2:-$here/../build/src/rivel-cli}
 runs=${RUNS:-3}
 [[ -x $cli ]] || { echo "no rivel-cli at $cli" >&2; exit 2; }
+widths=8,20,12,8,10,12,10,10,10,10,30
+
+if ((fixed)); then
+  [[ -z ${BEFORE:-} || -x $BEFORE ]] || { echo "no rivel-cli at $BEFORE" >&2; exit 2; }
+  out=$(mktemp -d "${CELLS_OUT:-$(dirname "$file")}/cells-bench.XXXXXX")
+  trap 'rm -rf "$out"' EXIT
+  names=("cp+sync") commands=("cp '$file' '$out/c.csv' && sync")
+  for how in measured widths; do
+    option=
+    [[ $how == widths ]] && option="--widths $widths"
+    for who in ${BEFORE:+before} now; do
+      bin=$cli
+      [[ $who == before ]] && bin=$BEFORE
+      names+=("$who $how")
+      commands+=("'$bin' save-fixed '$file' $option -o '$out/f.txt' 2>/dev/null")
+    done
+  done
+  for ((round = 1; round <= ${ROUNDS:-5}; round++)); do
+    for j in "${!names[@]}"; do
+      rm -f "$out"/*.csv "$out"/*.txt
+      sync
+      /usr/bin/time -o "$out/time" -f "%e %U %S" bash -c "${commands[j]}" || true
+      echo "$round|${names[j]}|$(tail -n 1 "$out/time")" >>"$out/times"
+    done
+  done
+  python3 - "$out/times" "$file" <<'EOF'
+import os, statistics, sys
+runs = {}
+for line in open(sys.argv[1]):
+    round, job, t = line.strip().split("|")
+    runs.setdefault(job, {})[round] = tuple(map(float, t.split()))
+base = runs["cp+sync"]
+print(f"file: {sys.argv[2]} ({os.path.getsize(sys.argv[2]) / 1e6:.0f} MB), {len(base)} interleaved rounds, "
+      f"load average {' '.join(f'{x:.2f}' for x in os.getloadavg())}")
+for job, r in runs.items():
+    wall, user, system = (statistics.median(v[i] for v in r.values()) for i in range(3))
+    ratio = statistics.median(r[k][0] / base[k][0] for k in r)
+    print(f"{job:16} wall {wall:6.2f} s   user {user:5.2f} s   sys {system:5.2f} s   x cp+sync {ratio:5.2f}"
+          f"   rounds: {' '.join(f'{r[k][0]:.2f}' for k in sorted(r, key=int))}")
+EOF
+  exit 0
+fi
 for tool in hyperfine mlr mawk; do
   command -v $tool >/dev/null || { echo "$tool is not installed" >&2; exit 2; }
 done
@@ -35,7 +89,6 @@ done
 out=$(mktemp -d "${CELLS_OUT:-$(dirname "$file")}/cells-bench.XXXXXX")
 trap 'rm -rf "$out"' EXIT
 json=$out/result.json
-widths=8,20,12,8,10,12,10,10,10,10,30
 before=()
 if [[ -n ${BEFORE:-} ]]; then
   [[ -x $BEFORE ]] || { echo "no rivel-cli at $BEFORE" >&2; exit 2; }

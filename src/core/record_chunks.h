@@ -63,6 +63,12 @@ public:
     // the buffer of `slot` and appends its records to `lines`, which stay valid
     // until the slot is read again. False when nothing is left.
     virtual bool nextChunk(std::size_t slot, std::vector<std::string_view>& lines) = 0;
+    // As nextChunk, the chunk's bytes as they stand instead of its records:
+    // whole lines, each with its line end (the last one of the file may lack
+    // it). False when nothing is left, or when the source gives only records
+    // (see givesBytes).
+    virtual bool nextBytes(std::size_t slot, std::string_view& bytes) { return false; }
+    virtual bool givesBytes() const { return false; }
     // What follows every record in the output.
     virtual std::string_view lineEnd() const = 0;
     // On the calling thread, in order: the output of one chunk.

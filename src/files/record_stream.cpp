@@ -147,6 +147,31 @@ bool FileRecordStream::nextChunk(std::size_t slot, std::vector<std::string_view>
     return false;
 }
 
+bool FileRecordStream::nextBytes(std::size_t slot, std::string_view& bytes) {
+    if (slot >= slots_.size())
+        slots_.resize(slot + 1);
+    Buffer& b = slots_[slot];
+    std::vector<std::string_view> lines;
+    while (error_ == 0) {
+        if (end_ && carry_.empty())
+            return false;
+        fill(b);
+        std::size_t from = 0;
+        if (skip_ > 0) {  // the head lines are left out
+            lines.clear();
+            scanLines(b.data.get(), b.size, lines);
+            const std::size_t skipped = std::min(skip_, lines.size());
+            skip_ -= skipped;
+            from = skipped < lines.size() ? std::size_t(lines[skipped].data() - b.data.get()) : b.size;
+        }
+        if (from < b.size) {
+            bytes = std::string_view(b.data.get() + from, b.size - from);
+            return true;
+        }
+    }
+    return false;
+}
+
 void FileRecordStream::copyLines() {
     if (slots_.empty())
         slots_.resize(1);

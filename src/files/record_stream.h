@@ -53,6 +53,8 @@ public:
     std::size_t countRecords();
 
     bool nextChunk(std::size_t slot, std::vector<std::string_view>& lines) override;
+    bool nextBytes(std::size_t slot, std::string_view& bytes) override;
+    bool givesBytes() const override { return true; }
     std::string_view lineEnd() const override { return lineEnd_; }
     void write(std::string_view bytes) override;
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <optional>
 
+#include "core/ordered_work.h"
 #include "core/record_chunks.h"
 #include "core/text_utils.h"
 #include "files/load.h"
@@ -81,6 +82,8 @@ public:
     bool nextChunk(std::size_t slot, std::vector<std::string_view>& lines) override {
         return records_.nextChunk(slot, lines);
     }
+    bool nextBytes(std::size_t slot, std::string_view& bytes) override { return records_.nextBytes(slot, bytes); }
+    bool givesBytes() const override { return records_.givesBytes(); }
     std::string_view lineEnd() const override { return {}; }
     void write(std::string_view) override {}
 
@@ -105,12 +108,57 @@ struct Longer {
     out.append(reinterpret_cast<const char*>(&longer), sizeof longer);
 }
 
+// MeasureLongest over a source that gives its chunks' bytes: each chunk is
+// measured in one scan on a worker, and its longest lengths are taken in
+// order on the calling thread, which ticks once per record there.
+bool MeasureChunks(const CsvDocument& doc, RecordSource& source, const Encoding& encoding, OperationContext& context,
+                   std::vector<std::size_t>& longest) {
+    struct Piece {
+        std::string_view bytes;
+        std::vector<std::size_t> longest;
+        std::size_t lines = 0;
+    };
+    OrderedWork job;
+    job.workers = CurrentRecordChunking().workers;
+    job.window = 2 * job.workers + 2;
+    std::vector<Piece> pieces(job.window);
+    std::size_t done = 0;
+    bool stopped = false;
+    job.claim = [&](std::size_t c) { return source.nextBytes(c % pieces.size(), pieces[c % pieces.size()].bytes); };
+    job.work = [&](std::size_t c) {
+        thread_local std::optional<LongestFields> fields;
+        if (!fields || fields->separator() != doc.Separator || fields->encoding() != encoding ||
+            fields->columns() != doc.ColumnCount)
+            fields.emplace(doc.Separator, encoding, doc.ColumnCount);
+        Piece& piece = pieces[c % pieces.size()];
+        piece.longest.assign(doc.ColumnCount, 0);
+        piece.lines = fields->measure(piece.bytes, piece.longest.data());
+    };
+    job.finish = [&](std::size_t c) {
+        const Piece& piece = pieces[c % pieces.size()];
+        for (std::size_t i = 0; i < piece.lines; ++i)
+            if (context.tick(done + i, 0)) {
+                stopped = true;
+                return false;
+            }
+        done += piece.lines;
+        for (std::size_t i = 0; i < longest.size(); ++i)
+            longest[i] = std::max(longest[i], piece.longest[i]);
+        return true;
+    };
+    job.waiting = [&] { context.waiting(done, 0); };
+    RunInOrder(job);
+    return stopped;
+}
+
 // Measures every grid column but the last over the records that are written,
 // on every core; true when stopped.
 bool MeasureLongest(const CsvDocument& doc, ReadOnlySource* source, const Encoding& encoding,
                     OperationContext& context, std::vector<std::size_t>& longest) {
     const std::size_t measured = doc.ColumnCount > 0 ? doc.ColumnCount - 1 : 0;
     longest.assign(doc.ColumnCount, 0);
+    if (source && source->givesBytes())
+        return MeasureChunks(doc, *source, encoding, context, longest);
     // The longest lengths committed so far, for the workers to compare with:
     // a record hands on only the lengths that beat them, most records none.
     std::vector<std::atomic<std::size_t>> published(measured);

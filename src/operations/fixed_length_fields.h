@@ -97,6 +97,52 @@ bool GridFieldReader::read(std::string_view line, std::size_t count, Fn&& fn) {
     return k + 1 == count;
 }
 
+// The longest field of each grid column but the last over a chunk of lines,
+// for the measured widths: a line counts when it has all the grid's columns,
+// and each field is counted as GridFieldReader counts it. One scan of the
+// chunk 64 bytes at a time finds the separators, quotes and line ends; a
+// field's length is the bytes between its separators (less the quotes taken
+// out). A line of bytes that are not ASCII in UTF-8 goes through the
+// GridFieldReader.
+class LongestFields {
+public:
+    LongestFields(std::string_view separator, const Encoding& encoding, std::size_t columns);
+    const std::string& separator() const { return exact_.separator(); }
+    const Encoding& encoding() const { return exact_.encoding(); }
+    std::size_t columns() const { return columns_; }
+    // Blocks classified 32 bytes at a time where the processor has AVX2 (the
+    // default there), or 16 bytes at a time: the same results either way.
+    static bool processorHasWide();
+    void setWide(bool wide) { wide_ = wide && processorHasWide(); }
+
+    // Raises longest[i] (i < columns - 1) to the length of field i of every
+    // line of `bytes` that has all columns; returns the number of lines. The
+    // lines end at CR LF, a lone CR or a lone LF, as the line scan cuts them
+    // (the last line needs no line end).
+    std::size_t measure(std::string_view bytes, std::size_t* longest);
+    // The same with the line scan and the GridFieldReader: the reference.
+    std::size_t measurePlain(std::string_view bytes, std::size_t* longest);
+
+private:
+    template <class Blocks>
+    std::size_t measureWith(const char* s, std::size_t n, std::size_t* longest);
+    std::size_t measureWide(const char* s, std::size_t n, std::size_t* longest);
+    // Measures one line through the GridFieldReader.
+    void measureExactly(std::string_view line, std::size_t* longest);
+
+    GridFieldReader exact_;
+    std::size_t columns_;
+    bool splits_;  // a separator a line can hold splits it (not a line end byte, not the quote)
+    char sep_;
+    bool utf8_;
+    bool wide_;
+    std::vector<std::size_t> line_;  // the lengths of the fields of the line in hand
+};
+
+// The length of a field's text with quotes as the splitter reads it: a quote
+// switches quoting on or off, and inside quotes two quotes stand for one.
+std::size_t UnquotedSize(const char* raw, std::size_t size);
+
 // Room to keep after a record for the stores of WritePadded.
 constexpr std::size_t kPaddedSlack = 32;
 

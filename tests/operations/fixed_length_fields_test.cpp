@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "core/line_scan.h"
 #include "core/new_csv.h"
 #include "support/random_records.h"
 
@@ -46,6 +47,35 @@ Read fastRead(GridFieldReader& reader, std::string_view line, std::size_t count)
     return r;
 }
 
+// The longest field of each column but the last over the lines of `chunk`
+// that have `columns` fields, from the plain line scan and split.
+std::pair<std::size_t, std::vector<std::size_t>> plainLongest(std::string_view chunk, std::string_view separator,
+                                                              std::size_t columns, const Encoding& encoding) {
+    std::vector<std::string_view> lines;
+    scanLinesReference(chunk.data(), chunk.size(), lines);
+    std::vector<std::size_t> longest(columns, 0);
+    for (std::string_view line : lines) {
+        const Read r = plainRead(line, separator, columns, encoding);
+        for (std::size_t i = 0; r.complete && i + 1 < columns; ++i)
+            longest[i] = std::max(longest[i], r.fields[i].second);
+    }
+    return {lines.size(), longest};
+}
+
+// LongestFields::measure in both block forms and measurePlain against the plain scan and split.
+void expectLongest(std::string_view chunk, std::string_view separator, std::size_t columns, const Encoding& encoding,
+                   const std::string& where) {
+    const auto want = plainLongest(chunk, separator, columns, encoding);
+    for (int form = 0; form < 3; ++form) {
+        LongestFields fields(separator, encoding, columns);
+        fields.setWide(form == 1);
+        std::vector<std::size_t> longest(columns, 0);
+        const std::size_t lines =
+            form == 2 ? fields.measurePlain(chunk, longest.data()) : fields.measure(chunk, longest.data());
+        EXPECT_EQ(std::pair(lines, longest), want) << where << ", form " << form << ", columns " << columns;
+    }
+}
+
 TEST(GridFieldReader, SameFieldsAndLengthsAsThePlainSplit) {
     const Encoding utf8 = Encoding::utf8(), cp1252 = *Encoding::codePage(1252);
     // Letters of two and three bytes, stray and cut UTF-8 bytes, line ends,
@@ -64,6 +94,13 @@ TEST(GridFieldReader, SameFieldsAndLengthsAsThePlainSplit) {
                         EXPECT_EQ(fastRead(reader, line, count), plainRead(line, sep, count, *encoding))
                             << "separator [" << separator << "], code page " << encoding->codePage() << ", count "
                             << count << ", line [" << line << "]";
+                // The same lines as one chunk, each ended by CR LF, CR or LF (the last maybe by none).
+                std::string chunk;
+                for (std::size_t k = 0; k < records.size(); ++k)
+                    chunk += records[k] + (k + 1 == records.size() && round == 1 ? "" : k % 3 == 0 ? "\r\n" : k % 3 == 1 ? "\r" : "\n");
+                for (std::size_t columns : {0, 1, 2, 3, 9})
+                    expectLongest(chunk, sep, columns, *encoding,
+                                  "separator [" + std::string(sep) + "], code page " + std::to_string(encoding->codePage()));
             }
         }
     }
@@ -89,6 +126,8 @@ TEST(GridFieldReader, ReadsAndCopiesUpToAnUnreadablePage) {
             read.fields.emplace_back(std::string(text), characters);
         });
         EXPECT_EQ(read, plainRead(line, ",", 20, utf8)) << n;
+        for (std::size_t columns : {2, 3, 7})
+            expectLongest(line, ",", columns, utf8, "up to a page, " + std::to_string(n) + " bytes");
         // Each field padded to 20 characters, as the plain loop pads it.
         std::string out(n + 20 * 20 + kPaddedSlack, '\0'), want;
         char* end = out.data();
