@@ -151,6 +151,57 @@ bool MeasureChunks(const CsvDocument& doc, RecordSource& source, const Encoding&
     return stopped;
 }
 
+// The records of a source that gives its chunks' bytes written padded to
+// `widths`: each chunk is written in one scan on a worker; then, in order and
+// on the worker that finished it, a tick per record, the records lacking a
+// column counted and listed, and the chunk's output goes to the file. True
+// when stopped: the file then holds the records before the stop.
+bool WriteChunks(const CsvDocument& doc, RecordSource& source, const std::vector<std::size_t>& widths,
+                 const Encoding& encoding, OperationContext& context, FixedFile& file, FixedWriteResult& r) {
+    struct Piece {
+        std::string_view bytes;
+        std::optional<FixedLines> lines;
+    };
+    OrderedWork job;
+    job.workers = CurrentRecordChunking().workers;
+    job.window = 2 * job.workers + 2;
+    job.finishOnWorkers = true;  // the output is written while it is in that core's cache
+    std::vector<Piece> pieces(job.window);
+    for (Piece& piece : pieces)
+        piece.lines.emplace(doc.Separator, encoding, widths);
+    std::size_t done = 0;
+    bool stopped = false;
+    job.claim = [&](std::size_t c) { return source.nextBytes(c % pieces.size(), pieces[c % pieces.size()].bytes); };
+    job.work = [&](std::size_t c) {
+        Piece& piece = pieces[c % pieces.size()];
+        piece.lines->write(piece.bytes);
+    };
+    job.finish = [&](std::size_t c) {
+        const FixedLines& lines = *pieces[c % pieces.size()].lines;
+        const auto& lacking = lines.lacking();
+        std::size_t next = 0;
+        for (std::size_t i = 0; i < lines.ends().size(); ++i) {
+            if (context.tick(done + i, 0)) {
+                file.write(lines.output().substr(0, i > 0 ? lines.ends()[i - 1] : 0));
+                stopped = true;
+                return false;
+            }
+            if (next < lacking.size() && lacking[next].first == i) {
+                ++r.failed;
+                context.addErrorLine(done + i + 1, lacking[next++].second);
+            } else {
+                ++r.lines;
+            }
+        }
+        done += lines.ends().size();
+        file.write(lines.output());
+        return true;
+    };
+    job.waiting = [&] { context.waiting(done, 0); };
+    RunInOrder(job);
+    return stopped;
+}
+
 // Measures every grid column but the last over the records that are written,
 // on every core; true when stopped.
 bool MeasureLongest(const CsvDocument& doc, ReadOnlySource* source, const Encoding& encoding,
@@ -185,6 +236,41 @@ bool MeasureLongest(const CsvDocument& doc, ReadOnlySource* source, const Encodi
             }
         }
     };
+    return RunRecords(work, context).stopped;
+}
+
+// The records of the document or of `source` written padded to `widths`, a
+// record at a time on every core; true when stopped.
+bool WriteRecords(const CsvDocument& doc, ReadOnlySource* source, const std::vector<std::size_t>& widths,
+                  const Encoding& encoding, OperationContext& context, FixedFile& file, FixedWriteResult& r) {
+    std::size_t padTotal = 0;
+    for (std::size_t width : widths)
+        padTotal += width;
+    RecordWork work;
+    TakeRecords(work, doc, source);
+    work.produce = [&](std::size_t k, std::string_view line, std::string& out) {
+        // A field is never longer than its record, so the room for the
+        // fields, the padding and the line end is known before writing.
+        const std::size_t start = out.size();
+        out.resize(start + line.size() + padTotal + 2 + kPaddedSlack);
+        char* at = out.data() + start;
+        const bool written =
+            ReadGridFields(doc, encoding, line, [&](std::size_t i, std::string_view field, std::size_t length) {
+                at = WritePadded(at, field, length, widths[i]);
+            });
+        if (!written) {
+            out.resize(start);  // nothing is written for it: it is listed as it was
+            DeferredReports::count(r.failed, 1);
+            DeferredReports::errorLine(context, k + 1, line);
+            return 0;
+        }
+        std::memcpy(at, "\r\n", 2);
+        out.resize(std::size_t(at + 2 - out.data()));
+        return 1;
+    };
+    work.commit = [&](std::size_t, int written, std::string_view) { r.lines += std::size_t(written); };
+    // The written lines go to the file a chunk at a time, as they stand in its output.
+    work.committed = [&](std::string_view lines) { file.write(lines); };
     return RunRecords(work, context).stopped;
 }
 
@@ -226,35 +312,9 @@ FixedWriteResult WriteFixed(const CsvDocument& doc, const FixedTarget& target, c
     if (!r.stopped) {
         std::vector<std::size_t> widths(*pad);
         widths.resize(doc.ColumnCount, 0);
-        std::size_t padTotal = 0;
-        for (std::size_t width : widths)
-            padTotal += width;
-        RecordWork work;
-        TakeRecords(work, doc, source ? &*source : nullptr);
-        work.produce = [&](std::size_t k, std::string_view line, std::string& out) {
-            // A field is never longer than its record, so the room for the
-            // fields, the padding and the line end is known before writing.
-            const std::size_t start = out.size();
-            out.resize(start + line.size() + padTotal + 2 + kPaddedSlack);
-            char* at = out.data() + start;
-            const bool written =
-                ReadGridFields(doc, encoding, line, [&](std::size_t i, std::string_view field, std::size_t length) {
-                    at = WritePadded(at, field, length, widths[i]);
-                });
-            if (!written) {
-                out.resize(start);  // nothing is written for it: it is listed as it was
-                DeferredReports::count(r.failed, 1);
-                DeferredReports::errorLine(context, k + 1, line);
-                return 0;
-            }
-            std::memcpy(at, "\r\n", 2);
-            out.resize(std::size_t(at + 2 - out.data()));
-            return 1;
-        };
-        work.commit = [&](std::size_t, int written, std::string_view) { r.lines += std::size_t(written); };
-        // The written lines go to the file a chunk at a time, as they stand in its output.
-        work.committed = [&](std::string_view lines) { file.write(lines); };
-        r.stopped = RunRecords(work, context).stopped;
+        r.stopped = source && source->givesBytes()
+                        ? WriteChunks(doc, *source, widths, encoding, context, file, r)
+                        : WriteRecords(doc, source ? &*source : nullptr, widths, encoding, context, file, r);
     }
     if (!file.close()) {
         r.message = kCannotCloseFile;

@@ -78,6 +78,21 @@ std::string_view GridFieldReader::unquote(std::string_view raw) {
 
 namespace rivel {
 
+char* WriteUnquoted(const char* raw, std::size_t size, char* w) {
+    bool inQuotes = false;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (raw[i] != '"') {
+            *w++ = raw[i];
+        } else if (inQuotes && i + 1 < size && raw[i + 1] == '"') {  // a doubled quote inside quotes
+            *w++ = '"';
+            ++i;
+        } else {
+            inQuotes = !inQuotes;
+        }
+    }
+    return w;
+}
+
 std::size_t UnquotedSize(const char* raw, std::size_t size) {
     std::size_t length = 0;
     bool inQuotes = false;
@@ -128,10 +143,17 @@ struct PlainLineBlocks {
 #endif
         return bits;
     }
+    // For each bit, whether an odd number of bits at or below it are set.
+    static std::uint64_t prefixParity(std::uint64_t x) {
+        for (int shift = 1; shift < 64; shift *= 2)
+            x ^= x << shift;
+        return x;
+    }
+    static std::size_t countBits(std::uint64_t x) { return std::size_t(std::popcount(x)); }
 };
 
 #if defined(__x86_64__) && defined(__GNUC__)
-#define RIVEL_LINES_WIDE __attribute__((target("avx2,bmi")))
+#define RIVEL_LINES_WIDE __attribute__((target("avx2,bmi,pclmul,popcnt")))
 
 // 32 bytes at a time, where the processor has AVX2.
 struct WideLineBlocks {
@@ -151,30 +173,40 @@ struct WideLineBlocks {
         }
         return bits;
     }
+    // Multiplied without carries by all ones, each bit becomes the parity of the bits up to it.
+    RIVEL_LINES_WIDE static std::uint64_t prefixParity(std::uint64_t x) {
+        const __m128i product = _mm_clmulepi64_si128(_mm_set_epi64x(0, std::int64_t(x)), _mm_set1_epi8(-1), 0);
+        return std::uint64_t(_mm_cvtsi128_si64(product));
+    }
+    RIVEL_LINES_WIDE static std::size_t countBits(std::uint64_t x) { return std::size_t(_mm_popcnt_u64(x)); }
 };
 #endif
 
 }  // namespace
 
-LongestFields::LongestFields(std::string_view separator, const Encoding& encoding, std::size_t columns)
-    : exact_(separator, encoding), columns_(columns) {
+ChunkFieldScan::ChunkFieldScan(std::string_view separator, const Encoding& encoding) : exact_(separator, encoding) {
     splits_ = separator.size() == 1 && separator[0] != '"' && separator[0] != '\r' && separator[0] != '\n';
     sep_ = splits_ ? separator[0] : ',';
     utf8_ = encoding.isUtf8();
     wide_ = processorHasWide();
-    line_.assign(columns, 0);
 }
 
-bool LongestFields::processorHasWide() {
+bool ChunkFieldScan::processorHasWide() {
 #if defined(RIVEL_LINES_WIDE)
     static const bool has = [] {
         __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi");
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("pclmul") &&
+               __builtin_cpu_supports("popcnt");
     }();
     return has;
 #else
     return false;
 #endif
+}
+
+LongestFields::LongestFields(std::string_view separator, const Encoding& encoding, std::size_t columns)
+    : ChunkFieldScan(separator, encoding), columns_(columns) {
+    line_.assign(columns, 0);
 }
 
 void LongestFields::measureExactly(std::string_view line, std::size_t* longest) {
@@ -188,27 +220,21 @@ void LongestFields::measureExactly(std::string_view line, std::size_t* longest) 
             longest[i] = std::max(longest[i], lengths[i]);
 }
 
-template <class Blocks>
-std::size_t LongestFields::measureWith(const char* const s, const std::size_t n, std::size_t* longest) {
-    const std::size_t measured = columns_ - 1;
-    std::size_t* const lengths = line_.data();
-    std::size_t lines = 0;
-    // The line in hand: where it starts, its field count so far, where the
-    // field in hand starts and the quotes in it. A line with bytes that are not
-    // ASCII in UTF-8, seen in blocks before the one in hand, goes to the reader.
-    std::size_t lineStart = 0, fields = 0, fieldStart = 0, quotes = 0;
+// Walks the lines of [s, s + n) 64 bytes at a time. For every separator
+// outside quotes: field(start, end, quotes), the field before it with the
+// quotes it holds. For every line: line(start, end, fieldStart, quotes, high),
+// with the line's last field and whether the line holds a byte of 0x80 or more
+// (looked for only with `findHigh`). A quote switches separators off until the
+// next quote, and every line starts outside quotes.
+template <class Blocks, class Field, class Line>
+void WalkLines(const char* const s, const std::size_t n, char sep, bool findHigh, Field&& field, Line&& line) {
+    // Where the line and the field in hand start, and the quotes before the field.
+    std::size_t lineStart = 0, fieldStart = 0, fieldQuotes = 0;
+    // A byte of 0x80 or more in the line, in the blocks before the one in hand.
     bool highBefore = false;
-    auto endLine = [&](std::size_t at, bool high) {
-        ++lines;
-        if (high) {
-            measureExactly(std::string_view(s + lineStart, at - lineStart), longest);
-        } else if (fields >= measured) {
-            for (std::size_t i = 0; i < measured; ++i)
-                longest[i] = std::max(longest[i], lengths[i]);
-        }
-        highBefore = false;
-        fields = quotes = 0;
-    };
+    // The quotes before the block in hand, and all ones when the block starts inside quotes.
+    std::size_t quotesBefore = 0;
+    std::uint64_t inQuotes = 0;
     for (std::size_t i = 0; i < n; i += 64) {
         const char* p = s + i;
         alignas(64) char last[64];
@@ -219,39 +245,82 @@ std::size_t LongestFields::measureWith(const char* const s, const std::size_t n,
             p = last;
             valid = (std::uint64_t(1) << (n - i)) - 1;
         }
-        const LineBits bits = Blocks::classify(p, sep_);
-        const std::uint64_t high = utf8_ ? bits.high & valid : 0;
-        std::uint64_t events = (bits.sep | bits.quote | bits.end) & valid;
+        const LineBits bits = Blocks::classify(p, sep);
+        const std::uint64_t high = findHigh ? bits.high & valid : 0;
+        const std::uint64_t quote = bits.quote & valid, ends = bits.end & valid, seps = bits.sep & valid;
+        // A separator between quotes is text: an odd number of quotes since the line began.
+        std::uint64_t quoted = Blocks::prefixParity(quote) ^ inQuotes;
+        std::uint64_t events = (seps & ~quoted) | ends;
         for (; events != 0; events &= events - 1) {
             const int b = std::countr_zero(events);
             const std::uint64_t bit = std::uint64_t(1) << b;
             const std::size_t at = i + std::size_t(b);
-            if (bits.quote & bit) {
-                ++quotes;
-            } else if (bits.sep & bit) {
-                if (quotes % 2 != 0 || fields >= measured)
-                    continue;
-                std::size_t length = at - fieldStart;
-                if (quotes != 0) {
-                    if (quotes == 2 && s[fieldStart] == '"' && s[at - 1] == '"')
-                        length -= 2;
-                    else
-                        length = UnquotedSize(s + fieldStart, length);
-                }
-                lengths[fields++] = length;
+            const std::size_t quotes = quotesBefore + Blocks::countBits(quote & (bit - 1));
+            if ((ends & bit) == 0) {  // a separator outside quotes
+                field(fieldStart, at, quotes - fieldQuotes);
                 fieldStart = at + 1;
-                quotes = 0;
+                fieldQuotes = quotes;
             } else if (at >= lineStart) {  // a line end (the LF of a CR LF was taken with its CR)
                 const std::size_t from = lineStart > i ? lineStart - i : 0;
-                endLine(at, highBefore || (high & (bit - 1) & (~std::uint64_t(0) << from)) != 0);
+                line(lineStart, at, fieldStart, quotes - fieldQuotes,
+                     highBefore || (high & (bit - 1) & (~std::uint64_t(0) << from)) != 0);
+                highBefore = false;
                 lineStart = fieldStart = at + ((s[at] == '\r' && at + 1 < n && s[at + 1] == '\n') ? 2 : 1);
+                fieldQuotes = quotes;
+                if (quoted & bit) {  // the line ended inside quotes: the next one starts outside
+                    quoted ^= ~(bit - 1);  // from the line end on, which may be the block's last byte
+                    const std::uint64_t after = ~((bit << 1) - 1);
+                    events = (events & ~after) | (((seps & ~quoted) | ends) & after);
+                }
             }
         }
         if (high != 0 && lineStart < i + 64 && (high >> (lineStart > i ? lineStart - i : 0)) != 0)
             highBefore = true;
+        quotesBefore += Blocks::countBits(quote);
+        inQuotes = quoted >> 63 ? ~std::uint64_t(0) : 0;
     }
     if (lineStart < n)
-        endLine(n, highBefore);
+        line(lineStart, n, fieldStart, quotesBefore - fieldQuotes, highBefore);
+}
+
+// The text of the field [start, end) of `s` holding `quotes` quotes, when it
+// is its bytes or the bytes between its two quotes; else false.
+inline bool PlainFieldText(const char* s, std::size_t start, std::size_t end, std::size_t quotes, std::string_view& text) {
+    if (quotes == 0) {
+        text = std::string_view(s + start, end - start);
+        return true;
+    }
+    if (quotes == 2 && s[start] == '"' && s[end - 1] == '"') {
+        text = std::string_view(s + start + 1, end - start - 2);
+        return true;
+    }
+    return false;
+}
+
+template <class Blocks>
+std::size_t LongestFields::measureWith(const char* const s, const std::size_t n, std::size_t* longest) {
+    const std::size_t measured = columns_ - 1;
+    std::size_t* const lengths = line_.data();
+    std::size_t lines = 0, fields = 0;
+    WalkLines<Blocks>(
+        s, n, sep_, utf8_,
+        [&](std::size_t start, std::size_t end, std::size_t quotes) {
+            if (fields >= measured)
+                return;
+            std::string_view text;
+            lengths[fields++] = PlainFieldText(s, start, end, quotes, text) ? text.size()
+                                                                            : UnquotedSize(s + start, end - start);
+        },
+        [&](std::size_t start, std::size_t end, std::size_t, std::size_t, bool high) {
+            ++lines;
+            if (high) {
+                measureExactly(std::string_view(s + start, end - start), longest);
+            } else if (fields >= measured) {
+                for (std::size_t i = 0; i < measured; ++i)
+                    longest[i] = std::max(longest[i], lengths[i]);
+            }
+            fields = 0;
+        });
     return lines;
 }
 
@@ -285,6 +354,121 @@ std::size_t LongestFields::measurePlain(std::string_view bytes, std::size_t* lon
         for (std::string_view line : lines)
             measureExactly(line, longest);
     return lines.size();
+}
+
+}  // namespace rivel
+
+namespace rivel {
+
+FixedLines::FixedLines(std::string_view separator, const Encoding& encoding, std::vector<std::size_t> widths)
+    : ChunkFieldScan(separator, encoding), widths_(std::move(widths)) {
+    for (std::size_t width : widths_)
+        padTotal_ += width;
+}
+
+char* FixedLines::reserve(char* at, std::size_t need) {
+    const std::size_t used = std::size_t(at - out_.get());
+    if (capacity_ - used >= need)
+        return at;
+    const std::size_t capacity = std::max(used + need, capacity_ + capacity_ / 2);
+    auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
+    std::memcpy(bigger.get(), out_.get(), used);
+    out_ = std::move(bigger);
+    capacity_ = capacity;
+    return out_.get() + used;
+}
+
+char* FixedLines::endLine(std::string_view line, std::size_t index, char* lineStart, char* at, bool whole) {
+    if (whole) {
+        at = reserve(at, 2);
+        std::memcpy(at, "\r\n", 2);
+        at += 2;
+    } else {  // nothing is written for it: it is listed as it was
+        at = lineStart;
+        lacking_.emplace_back(index, line);
+    }
+    ends_.push_back(std::size_t(at - out_.get()));
+    return at;
+}
+
+char* FixedLines::writeExactly(std::string_view line, std::size_t index, char* at) {
+    // A field is never longer than its line, so the room for the fields, the
+    // padding and the line end is known before writing.
+    at = reserve(at, line.size() + padTotal_ + 2 + kPaddedSlack);
+    char* const lineStart = at;
+    const bool whole = exact_.read(line, widths_.size(), [&](std::size_t i, std::string_view field, std::size_t length) {
+        at = WritePadded(at, field, length, widths_[i]);
+    });
+    return endLine(line, index, lineStart, at, whole);
+}
+
+template <class Blocks>
+void FixedLines::writeWith(const char* const s, const std::size_t n) {
+    const std::size_t columns = widths_.size();
+    const std::size_t* const widths = widths_.data();
+    char* at = out_.get();
+    std::size_t lineOutput = 0, fields = 0, index = 0;  // where the line in hand is written
+    auto field = [&](std::size_t start, std::size_t end, std::size_t quotes) {
+        if (fields >= columns)
+            return;
+        at = reserve(at, end - start + widths[fields] + kPaddedSlack);
+        std::string_view text;
+        if (PlainFieldText(s, start, end, quotes, text)) {
+            at = WritePadded(at, text, text.size(), widths[fields]);
+        } else {
+            char* const from = at;
+            at = WriteUnquoted(s + start, end - start, at);
+            at = WritePadding(at, std::size_t(at - from), widths[fields]);
+        }
+        ++fields;
+    };
+    WalkLines<Blocks>(s, n, sep_, utf8_,
+                      field,
+                      [&](std::size_t start, std::size_t end, std::size_t fieldStart, std::size_t quotes, bool high) {
+                          const std::string_view line(s + start, end - start);
+                          field(fieldStart, end, quotes);  // the line's last field
+                          if (high)  // written again, its fields counted in characters
+                              at = writeExactly(line, index, out_.get() + lineOutput);
+                          else
+                              at = endLine(line, index, out_.get() + lineOutput, at, fields >= columns);
+                          lineOutput = std::size_t(at - out_.get());
+                          fields = 0;
+                          ++index;
+                      });
+    size_ = std::size_t(at - out_.get());
+}
+
+#if defined(RIVEL_LINES_WIDE)
+RIVEL_LINES_WIDE __attribute__((flatten)) void FixedLines::writeWide(const char* s, std::size_t n) {
+    writeWith<WideLineBlocks>(s, n);
+}
+#else
+void FixedLines::writeWide(const char* s, std::size_t n) {
+    writeWith<PlainLineBlocks>(s, n);
+}
+#endif
+
+void FixedLines::write(std::string_view bytes) {
+    ends_.clear();
+    lacking_.clear();
+    reserve(out_.get(), bytes.size() + bytes.size() / 2 + padTotal_ + 64);
+    if (!splits_)
+        writePlain(bytes);
+    else if (wide_)
+        writeWide(bytes.data(), bytes.size());
+    else
+        writeWith<PlainLineBlocks>(bytes.data(), bytes.size());
+}
+
+void FixedLines::writePlain(std::string_view bytes) {
+    ends_.clear();
+    lacking_.clear();
+    std::vector<std::string_view> lines;
+    scanLines(bytes.data(), bytes.size(), lines);
+    char* at = out_.get();
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        at = writeExactly(lines[i], i, at);
+    size_ = std::size_t(at - out_.get());
 }
 
 }  // namespace rivel

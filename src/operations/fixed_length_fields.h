@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,23 +98,37 @@ bool GridFieldReader::read(std::string_view line, std::size_t count, Fn&& fn) {
     return k + 1 == count;
 }
 
+// What the chunk scans below share: the separator, the encoding, the block
+// form, and the GridFieldReader a line goes through when its bytes are not
+// all ASCII in UTF-8 (or when the separator does not split).
+class ChunkFieldScan {
+public:
+    ChunkFieldScan(std::string_view separator, const Encoding& encoding);
+    const std::string& separator() const { return exact_.separator(); }
+    const Encoding& encoding() const { return exact_.encoding(); }
+    // Blocks classified 32 bytes at a time where the processor has AVX2 (the
+    // default there), or 16 bytes at a time: the same results either way.
+    static bool processorHasWide();
+    void setWide(bool wide) { wide_ = wide && processorHasWide(); }
+
+protected:
+    GridFieldReader exact_;
+    bool splits_;  // a separator a line can hold splits it (not a line end byte, not the quote)
+    char sep_;
+    bool utf8_;
+    bool wide_;
+};
+
 // The longest field of each grid column but the last over a chunk of lines,
 // for the measured widths: a line counts when it has all the grid's columns,
 // and each field is counted as GridFieldReader counts it. One scan of the
 // chunk 64 bytes at a time finds the separators, quotes and line ends; a
 // field's length is the bytes between its separators (less the quotes taken
-// out). A line of bytes that are not ASCII in UTF-8 goes through the
-// GridFieldReader.
-class LongestFields {
+// out).
+class LongestFields : public ChunkFieldScan {
 public:
     LongestFields(std::string_view separator, const Encoding& encoding, std::size_t columns);
-    const std::string& separator() const { return exact_.separator(); }
-    const Encoding& encoding() const { return exact_.encoding(); }
     std::size_t columns() const { return columns_; }
-    // Blocks classified 32 bytes at a time where the processor has AVX2 (the
-    // default there), or 16 bytes at a time: the same results either way.
-    static bool processorHasWide();
-    void setWide(bool wide) { wide_ = wide && processorHasWide(); }
 
     // Raises longest[i] (i < columns - 1) to the length of field i of every
     // line of `bytes` that has all columns; returns the number of lines. The
@@ -130,21 +145,73 @@ private:
     // Measures one line through the GridFieldReader.
     void measureExactly(std::string_view line, std::size_t* longest);
 
-    GridFieldReader exact_;
     std::size_t columns_;
-    bool splits_;  // a separator a line can hold splits it (not a line end byte, not the quote)
-    char sep_;
-    bool utf8_;
-    bool wide_;
     std::vector<std::size_t> line_;  // the lengths of the fields of the line in hand
+};
+
+// Chunks of lines written with fixed-length fields: every field of the grid's
+// columns (read as GridFieldReader reads it) padded to its column's width, CR
+// LF after each line that has all columns, nothing for a line that lacks one.
+// The fields are found in one scan of the chunk, as LongestFields finds them.
+class FixedLines : public ChunkFieldScan {
+public:
+    // One width per grid column.
+    FixedLines(std::string_view separator, const Encoding& encoding, std::vector<std::size_t> widths);
+
+    // Writes the lines of `bytes` (cut as LongestFields::measure cuts them).
+    void write(std::string_view bytes);
+    // The same with the line scan and the GridFieldReader: the reference.
+    void writePlain(std::string_view bytes);
+
+    // What the last write wrote, valid until the next one.
+    std::string_view output() const { return {out_.get(), size_}; }
+    // For each line, where its output ends.
+    const std::vector<std::size_t>& ends() const { return ends_; }
+    // The lines that lack a column: their place among the chunk's lines and their text.
+    const std::vector<std::pair<std::size_t, std::string_view>>& lacking() const { return lacking_; }
+
+private:
+    template <class Blocks>
+    void writeWith(const char* s, std::size_t n);
+    void writeWide(const char* s, std::size_t n);
+    // Room for `need` more bytes from `at`; returns where `at` is then.
+    char* reserve(char* at, std::size_t need);
+    // Writes `line` (line number `index` of the chunk) through the GridFieldReader from `at`.
+    char* writeExactly(std::string_view line, std::size_t index, char* at);
+    // Ends the line `index` written up to `at` (`whole`: it has all columns).
+    char* endLine(std::string_view line, std::size_t index, char* lineStart, char* at, bool whole);
+
+    std::vector<std::size_t> widths_;
+    std::size_t padTotal_ = 0;
+    std::unique_ptr<char[]> out_;
+    std::size_t capacity_ = 0, size_ = 0;
+    std::vector<std::size_t> ends_;
+    std::vector<std::pair<std::size_t, std::string_view>> lacking_;
 };
 
 // The length of a field's text with quotes as the splitter reads it: a quote
 // switches quoting on or off, and inside quotes two quotes stand for one.
 std::size_t UnquotedSize(const char* raw, std::size_t size);
+// Writes that text at `w`; returns where it ends.
+char* WriteUnquoted(const char* raw, std::size_t size, char* w);
 
 // Room to keep after a record for the stores of WritePadded.
 constexpr std::size_t kPaddedSlack = 32;
+
+// Writes the spaces after a field of `length` characters up to `width` at
+// `at`, 16 at a time (up to 16 bytes past them); returns where they end.
+inline char* WritePadding(char* at, std::size_t length, std::size_t width) {
+    if (width <= length)
+        return at;
+#if defined(__SSE2__)
+    const __m128i spaces = _mm_set1_epi8(' ');
+    for (std::size_t k = 0; k < width - length; k += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at + k), spaces);
+#else
+    std::memset(at, ' ', width - length);
+#endif
+    return at + (width - length);
+}
 
 // Writes `field` at `at` and spaces after it up to `width` characters (it has
 // `length`); returns where it ends. A short field and the spaces are written
@@ -157,22 +224,10 @@ inline char* WritePadded(char* at, std::string_view field, std::size_t length, s
         _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_loadu_si128(reinterpret_cast<const __m128i*>(field.data())));
     else
         std::memcpy(at, field.data(), size);
-    at += size;
-    if (width > length) {
-        const __m128i spaces = _mm_set1_epi8(' ');
-        for (std::size_t k = 0; k < width - length; k += 16)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(at + k), spaces);
-        at += width - length;
-    }
 #else
     std::memcpy(at, field.data(), size);
-    at += size;
-    if (width > length) {
-        std::memset(at, ' ', width - length);
-        at += width - length;
-    }
 #endif
-    return at;
+    return WritePadding(at + size, length, width);
 }
 
 }  // namespace rivel

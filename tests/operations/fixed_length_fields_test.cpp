@@ -76,6 +76,27 @@ void expectLongest(std::string_view chunk, std::string_view separator, std::size
     }
 }
 
+// FixedLines::write in both block forms against writePlain (the line scan and
+// the GridFieldReader, itself tested against the plain split above): the same
+// output, line ends and lines that lack a column.
+void expectFixedLines(std::string_view chunk, std::string_view separator, std::size_t columns,
+                      const Encoding& encoding, const std::string& where) {
+    const std::vector<std::size_t> some = {0, 5, 40, 1, 12, 3, 9, 70, 2};
+    const std::vector<std::size_t> widths(some.begin(), some.begin() + std::ptrdiff_t(columns));
+    FixedLines plain(separator, encoding, widths);
+    plain.writePlain(chunk);
+    for (bool wide : {false, true}) {
+        FixedLines lines(separator, encoding, widths);
+        lines.setWide(wide);
+        for (int twice = 0; twice < 2; ++twice) {  // the buffers are used again
+            lines.write(chunk);
+            EXPECT_EQ(lines.output(), plain.output()) << where << ", wide " << wide << ", columns " << columns;
+            EXPECT_EQ(lines.ends(), plain.ends()) << where << ", wide " << wide << ", columns " << columns;
+            EXPECT_EQ(lines.lacking(), plain.lacking()) << where << ", wide " << wide << ", columns " << columns;
+        }
+    }
+}
+
 TEST(GridFieldReader, SameFieldsAndLengthsAsThePlainSplit) {
     const Encoding utf8 = Encoding::utf8(), cp1252 = *Encoding::codePage(1252);
     // Letters of two and three bytes, stray and cut UTF-8 bytes, line ends,
@@ -98,9 +119,12 @@ TEST(GridFieldReader, SameFieldsAndLengthsAsThePlainSplit) {
                 std::string chunk;
                 for (std::size_t k = 0; k < records.size(); ++k)
                     chunk += records[k] + (k + 1 == records.size() && round == 1 ? "" : k % 3 == 0 ? "\r\n" : k % 3 == 1 ? "\r" : "\n");
-                for (std::size_t columns : {0, 1, 2, 3, 9})
-                    expectLongest(chunk, sep, columns, *encoding,
-                                  "separator [" + std::string(sep) + "], code page " + std::to_string(encoding->codePage()));
+                const std::string where =
+                    "separator [" + std::string(sep) + "], code page " + std::to_string(encoding->codePage());
+                for (std::size_t columns : {0, 1, 2, 3, 9}) {
+                    expectLongest(chunk, sep, columns, *encoding, where);
+                    expectFixedLines(chunk, sep, columns, *encoding, where);
+                }
             }
         }
     }
@@ -127,7 +151,10 @@ TEST(GridFieldReader, ReadsAndCopiesUpToAnUnreadablePage) {
         });
         EXPECT_EQ(read, plainRead(line, ",", 20, utf8)) << n;
         for (std::size_t columns : {2, 3, 7})
+        {
             expectLongest(line, ",", columns, utf8, "up to a page, " + std::to_string(n) + " bytes");
+            expectFixedLines(line, ",", columns, utf8, "up to a page, " + std::to_string(n) + " bytes");
+        }
         // Each field padded to 20 characters, as the plain loop pads it.
         std::string out(n + 20 * 20 + kPaddedSlack, '\0'), want;
         char* end = out.data();
