@@ -41,14 +41,6 @@ std::string JoinRecord(std::span<const std::string_view> fields, std::string_vie
 std::string JoinRecord(std::span<const std::string> fields, std::string_view separator,
                        const QuoteSettings& settings);
 
-// Whether `run`, whole fields cut at `separator` (one character, not the
-// quote), stands exactly as QuoteField writes its fields outside double-quote
-// mode: no quote anywhere, and with `trim` no byte of code 32 or less at
-// either end of a field. Looks at 16 bytes at a time.
-bool FieldsInWrittenForm(std::string_view run, char separator, bool trim);
-// The plain form, field by field: the reference the fast one is tested against.
-bool FieldsInWrittenFormReference(std::string_view run, char separator, bool trim);
-
 // The quote character, `text` with every quote character doubled, the quote character.
 std::string QuoteWith(std::string_view text, char quote);
 

@@ -407,6 +407,68 @@ std::size_t RejoinFields(std::string_view record, char separator, const QuoteSet
     return RejoinInBlocks(record, separator, std::string_view(&separator, 1), std::size_t(-1), settings, out, &starts);
 }
 
+FieldRun AppendWrittenFields(std::string_view record, std::size_t pos, std::size_t limit, char a,
+                             const QuoteSettings& settings, std::string& out) {
+    const char* const s = record.data();
+    const std::size_t n = record.size();
+    if (limit == 0)
+        return {0, pos};
+    auto next = [&](std::size_t from) { return FindAnyOf(s, from, n, a, '"', '"'); };
+    const bool trim = settings.trim;
+    auto low = [&](std::size_t k) { return static_cast<unsigned char>(s[k]) <= 32; };
+    std::size_t copied = pos;  // the bytes from here to the field at `pos` stand as written, not appended yet
+    auto flush = [&](std::size_t to) {
+        out.append(s + copied, to - copied);
+    };
+    for (std::size_t fields = 1;; ++fields) {
+        std::size_t end = next(pos);
+        if (end < n && s[end] == '"') {
+            // "text", where a quote inside is doubled: written as it stands when it
+            // needs its quotes (and has no byte of code 32 or less at its ends), else as the text alone.
+            bool simple = end == pos, separator = false, doubled = false;
+            std::size_t close = n;
+            for (std::size_t k = end; simple;) {  // inside quotes after the quote at k
+                std::size_t q = next(k + 1);
+                for (; q < n && s[q] != '"'; q = next(q + 1))
+                    separator = true;
+                if (q + 1 < n && s[q + 1] == '"') {
+                    doubled = true;
+                    k = q + 1;
+                    continue;
+                }
+                simple = q < n && (q + 1 == n || s[q + 1] == a);
+                close = q;
+                break;
+            }
+            if (simple && (separator || doubled)) {
+                if (low(pos + 1) || low(close - 1))
+                    simple = false;  // the text is trimmed inside its quotes
+            } else if (simple) {
+                flush(pos);
+                const std::string_view text(s + pos + 1, close - pos - 1);
+                out.append(trim ? trimControls(text) : text);
+                copied = close + 1;
+            }
+            if (simple) {
+                end = close + 1;
+            } else {
+                flush(pos);
+                end = rejoinMarkedField(s, pos, end, n, a, std::string_view(&a, 1), settings, out);
+                copied = end;
+            }
+        } else if (trim && end > pos && (low(pos) || low(end - 1))) {
+            flush(pos);
+            out.append(trimControls(std::string_view(s + pos, end - pos)));
+            copied = end;
+        }
+        if (end == n || fields == limit) {
+            flush(end);
+            return {fields, end};
+        }
+        pos = end + 1;  // the separator stays in the run
+    }
+}
+
 bool HasWideBlockForm() {
     return ProcessorHasWideBlocks();
 }

@@ -25,6 +25,18 @@ std::size_t RejoinRecord(std::string_view record, std::string_view from, std::st
 std::size_t RejoinFields(std::string_view record, char separator, const QuoteSettings& settings, std::string& out,
                          std::vector<std::size_t>& starts);
 
+// RejoinFields without the starts, field by field from `pos` (a field's
+// start), for up to `limit` fields: appends them in their written form with
+// the separator between them, copying each run of fields that stands so as
+// one slice. Gives the fields written and where the last one ends (at its
+// separator, or the record's end).
+struct FieldRun {
+    std::size_t fields = 0;
+    std::size_t end = 0;
+};
+FieldRun AppendWrittenFields(std::string_view record, std::size_t pos, std::size_t limit, char separator,
+                             const QuoteSettings& settings, std::string& out);
+
 // How runs of plain fields are rewritten 64 bytes at a time: with the steps
 // every x86-64 processor has (16 bytes), or 32 bytes at a time where the
 // processor has AVX2, the default there. The same bytes either way.

@@ -224,15 +224,20 @@ std::optional<int> ToInteger(std::string_view text) {
 
 bool IsInteger(std::string_view text) { return ToInteger(text).has_value(); }
 
-std::string PadLeft(std::string_view text, std::size_t width, std::string_view fill, const Encoding& encoding) {
+void AppendPadLeft(std::string_view text, std::size_t width, std::string_view fill, const Encoding& encoding,
+                   std::string& out) {
     const std::size_t count = encoding.charCount(text);
-    std::string out;
     if (count < width && fill.size() == 1)
         out.append(width - count, fill[0]);
     else if (count < width && !fill.empty())
         for (std::size_t i = count; i < width; ++i)
             out.append(fill);
     out.append(text);
+}
+
+std::string PadLeft(std::string_view text, std::size_t width, std::string_view fill, const Encoding& encoding) {
+    std::string out;
+    AppendPadLeft(text, width, fill, encoding, out);
     return out;
 }
 

@@ -65,6 +65,9 @@ bool IsInteger(std::string_view text);
 // long; unchanged when it is that long already.
 std::string PadLeft(std::string_view text, std::size_t width, std::string_view fill, const Encoding& encoding = {});
 std::string PadLeft(std::string_view text, std::size_t width, char fill, const Encoding& encoding = {});
+// PadLeft appending to `out`.
+void AppendPadLeft(std::string_view text, std::size_t width, std::string_view fill, const Encoding& encoding,
+                   std::string& out);
 
 // The font character set of a code page: 1252 -> 0 (ANSI), 1250 -> 238, ...;
 // 1 (the default character set) for any code page not in the list.

@@ -151,4 +151,8 @@ std::string AddLeadingZeros(std::string_view field, std::size_t width, const Enc
     return PadLeft(field, width, '0', encoding);
 }
 
+void AppendLeadingZeros(std::string_view field, std::size_t width, const Encoding& encoding, std::string& out) {
+    AppendPadLeft(field, width, "0", encoding, out);
+}
+
 }  // namespace rivel

@@ -45,5 +45,7 @@ std::string_view DeleteLeadingZeros(std::string_view field);
 
 // "0" characters put in front until the field is `width` characters long; never cut.
 std::string AddLeadingZeros(std::string_view field, std::size_t width, const Encoding& encoding);
+// AddLeadingZeros appending to `out`.
+void AppendLeadingZeros(std::string_view field, std::size_t width, const Encoding& encoding, std::string& out);
 
 }  // namespace rivel

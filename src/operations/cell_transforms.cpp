@@ -17,7 +17,7 @@ namespace {
 
 // The commands that change one column in all or the selected rows.
 RewriteResult RewriteOneColumn(CsvDocument& doc, std::size_t column, const RowScope& rows, const QuoteSettings& quote,
-                               const FieldRule& rule, OperationContext& context) {
+                               const CellRule& rule, OperationContext& context) {
     InPlaceOptions in;
     in.rows = rows;
     return RewriteOneFieldInPlace(doc, in, quote, column, rule, context);
@@ -44,13 +44,10 @@ RewriteResult FrameOnly(CsvDocument& doc) {
 // The commands that change the fields at `positions` and write the grid's
 // columns; the rule reads no other field.
 RewriteResult RewriteGridColumns(CsvDocument& doc, const std::vector<std::size_t>& positions, Misfit misfit,
-                                 const QuoteSettings& quote, const FieldRule& rule, OperationContext& context) {
+                                 const QuoteSettings& quote, const CellRule& rule, OperationContext& context) {
     InPlaceOptions in;
     in.stop = StopEffect::KeepDone;
-    std::optional<std::size_t> touched;
-    if (positions.size() == 1)
-        touched = positions[0];
-    return RewriteFieldsInPlace(doc, in, quote, RecordSpan::GridColumns, {}, misfit, rule, context, touched);
+    return RewriteGridCellsInPlace(doc, in, quote, positions, misfit, rule, context);
 }
 
 // Every record rewritten as a whole line, with nothing to report and no columns
@@ -93,13 +90,12 @@ RewriteResult AddPrefixOrSuffix(CsvDocument& doc, std::size_t column, const std:
                                 const RowScope& rows, const QuoteSettings& quote, OperationContext& context) {
     if (value.empty())
         return refused(kNothingToAdd);
-    return RewriteOneColumn(doc, column, rows, quote, [&](RecordFields& f) {
-        const std::string_view field = f[column];
-        std::string& out = f.replace(column);
+    return RewriteOneColumn(doc, column, rows, quote, [&](std::string_view text, std::string& room) {
         if (prefix)
-            out.append(value).append(field);
+            room.append(value).append(text);
         else
-            out.append(field).append(value);
+            room.append(text).append(value);
+        return std::string_view(room);
     }, context);
 }
 
@@ -108,9 +104,9 @@ RewriteResult AddPrefixAndSuffix(CsvDocument& doc, std::size_t column, const std
                                  OperationContext& context) {
     if (prefix.empty() || suffix.empty())
         return refused(kNothingToAdd);
-    return RewriteOneColumn(doc, column, rows, quote, [&](RecordFields& f) {
-        const std::string_view field = f[column];
-        f.replace(column).append(prefix).append(field).append(suffix);
+    return RewriteOneColumn(doc, column, rows, quote, [&](std::string_view text, std::string& room) {
+        room.append(prefix).append(text).append(suffix);
+        return std::string_view(room);
     }, context);
 }
 
@@ -122,15 +118,17 @@ RewriteResult InsertChars(CsvDocument& doc, std::size_t column, const std::strin
     RowScope scope = rows;
     if (scope.kind == RowScope::Kind::AllRows && doc.UseStartRowAsCaptions)
         scope.skipFirstRecord = true;
-    return RewriteOneColumn(doc, column, scope, quote, [&](RecordFields& f) {
-        f.replace(column) = InsertCharsAt(f[column], value, position, encoding);
+    return RewriteOneColumn(doc, column, scope, quote, [&](std::string_view text, std::string& room) {
+        room = InsertCharsAt(text, value, position, encoding);
+        return std::string_view(room);
     }, context);
 }
 
 RewriteResult MoveSign(CsvDocument& doc, std::size_t column, SignMove direction, std::size_t spaces,
                        const QuoteSettings& quote, OperationContext& context) {
-    return RewriteOneColumn(doc, column, RowScope::allRows(), quote, [&](RecordFields& f) {
-        f.replace(column) = MoveSignText(f[column], direction, spaces);
+    return RewriteOneColumn(doc, column, RowScope::allRows(), quote, [&](std::string_view text, std::string& room) {
+        room = MoveSignText(text, direction, spaces);
+        return std::string_view(room);
     }, context);
 }
 
@@ -207,18 +205,16 @@ RewriteResult DeleteCharacters(CsvDocument& doc, const ColumnScope& columns, Cut
     const std::vector<std::size_t> positions = GridPositions(columns, doc.ColumnCount);
     if (positions.empty())
         return FrameOnly(doc);
-    return RewriteGridColumns(doc, positions, Misfit::RecordLevel, quote, [&](RecordFields& f) {
-        for (std::size_t p : positions)
-            f.set(p, DeleteChars(f[p], end, count, encoding));
+    return RewriteGridColumns(doc, positions, Misfit::RecordLevel, quote, [&](std::string_view text, std::string&) {
+        return DeleteChars(text, end, count, encoding);
     }, context);
 }
 
 RewriteResult DeleteLeadingZerosIn(CsvDocument& doc, const ColumnScope& columns, const QuoteSettings& quote,
                                    OperationContext& context) {
     const std::vector<std::size_t> positions = GridPositions(columns, doc.ColumnCount);
-    return RewriteGridColumns(doc, positions, Misfit::RecordLevel, quote, [&](RecordFields& f) {
-        for (std::size_t p : positions)
-            f.set(p, DeleteLeadingZeros(f[p]));
+    return RewriteGridColumns(doc, positions, Misfit::RecordLevel, quote, [](std::string_view text, std::string&) {
+        return DeleteLeadingZeros(text);
     }, context);
 }
 
@@ -230,10 +226,9 @@ RewriteResult AddLeadingZerosIn(CsvDocument& doc, const ColumnScope& columns, st
     // With checked columns a record lacking a field is written with the fields it has.
     const Misfit misfit =
         columns.kind == ColumnScope::Kind::CheckedColumns ? Misfit::FieldLevelReported : Misfit::RecordLevel;
-    return RewriteGridColumns(doc, positions, misfit, quote, [&](RecordFields& f) {
-        for (std::size_t p : positions)
-            if (f.has(p))
-                f.replace(p) = AddLeadingZeros(f[p], width, encoding);
+    return RewriteGridColumns(doc, positions, misfit, quote, [&](std::string_view text, std::string& room) {
+        AppendLeadingZeros(text, width, encoding, room);
+        return std::string_view(room);
     }, context);
 }
 

@@ -14,7 +14,7 @@ EditColumnResult EditColumn(CsvDocument& doc, std::size_t column, const std::str
     in.rows = rows;
     in.rows.walk = RowScope::Walk::Collecting;
     in.stopLeavesModified = true;
-    const FieldRule edit = [&](RecordFields& f) { f.set(column, value); };
+    const CellRule edit = [&](std::string_view, std::string&) { return std::string_view(value); };
     static_cast<RewriteResult&>(result) =
         RewriteOneFieldInPlace(doc, in, quote, column, edit, context);
     result.timeText = TimeText("changed in: ", result.elapsedMs);

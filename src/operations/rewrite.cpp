@@ -119,22 +119,6 @@ std::size_t JoinWrittenForm(std::string_view line, const FieldMap& map, RecordSp
     return missing;
 }
 
-// How many bytes of `text` are `byte`, eight at a time.
-std::size_t CountByte(std::string_view text, char byte) {
-    constexpr std::uint64_t ones = 0x0101010101010101ull, low7 = 0x7f7f7f7f7f7f7f7full;
-    const std::uint64_t pattern = ones * static_cast<unsigned char>(byte);
-    std::size_t n = 0, i = 0;
-    for (std::uint64_t word; i + 8 <= text.size(); i += 8) {
-        std::memcpy(&word, text.data() + i, 8);
-        const std::uint64_t x = word ^ pattern;            // a zero byte where `byte` stands
-        const std::uint64_t nonzero = ((x & low7) + low7) | x;  // the high bit of each byte: not zero
-        n += std::size_t(((~nonzero & ~low7) >> 7) * ones >> 56);
-    }
-    for (; i < text.size(); ++i)
-        n += text[i] == byte;
-    return n;
-}
-
 bool hasRepeats(std::vector<std::size_t> rows) {
     std::sort(rows.begin(), rows.end());
     return std::adjacent_find(rows.begin(), rows.end()) != rows.end();
@@ -197,12 +181,25 @@ void RecordFields::set(std::size_t i, std::string_view text) {
 std::string& RecordFields::replace(std::size_t i) {
     if (i >= fields_.size())
         throw std::out_of_range("field index out of range");
-    const std::size_t slot = pending_.size();
+    const std::size_t slot = used_++;
     if (slot == buffers_.size())
         buffers_.emplace_back();
     buffers_[slot].clear();
     pending_.emplace_back(i, slot);
     return buffers_[slot];
+}
+
+void RecordFields::change(std::size_t i, const CellRule& rule) {
+    if (i >= fields_.size())
+        throw std::out_of_range("field index out of range");
+    if (used_ == buffers_.size())
+        buffers_.emplace_back();
+    std::string& room = buffers_[used_];
+    room.clear();
+    const std::string_view now = rule(fields_[i], room);
+    if (!room.empty())
+        ++used_;  // the buffer stays the record's
+    fields_[i] = now;
 }
 
 std::optional<std::string_view> RecordFields::source(std::ptrdiff_t source) const {
@@ -219,6 +216,7 @@ void RecordFields::reset(std::size_t row, std::span<const std::string_view> fiel
     row_ = row;
     fields_.assign(fields.begin(), fields.end());
     pending_.clear();
+    used_ = 0;
     first_ = second_ = {};
 }
 
@@ -250,53 +248,42 @@ FieldRewriter::FieldRewriter(const CsvDocument& doc, const QuoteSettings& quote,
         map_ = IdentityMap(span_ == RecordSpan::GridColumns ? gridColumns_ : FirstRecordFieldCount(doc) + 1);
 }
 
-// The record is cut around the one field. The bytes on either side are whole
-// fields (a field starts outside quotes): copied as they are when they stand in
-// their written form, else split and joined on their own. Over the grid's
-// columns a record with another field count than the grid's is left to the
-// plain walk (false).
-bool FieldRewriter::oneField(std::size_t row, std::string_view line, std::string& out) {
+// The record is cut around the one field. The fields on either side are put
+// in their written form as they are copied, the runs that stand so as one
+// slice each. Over the grid's columns a record with another field count than
+// the grid's is left to the plain walk (false).
+bool FieldRewriter::oneField(std::string_view line, std::string& out) {
     const std::size_t c = *onlyField_;
     const bool overGrid = span_ == RecordSpan::GridColumns;
     if (overGrid && c >= gridColumns_)
         return false;
-    const auto bounds = LocateField(line, separator_, c);
-    if (!bounds)
-        return false;
-    const std::string_view before = line.substr(0, bounds->begin), after = line.substr(bounds->end);
     const char separator = separator_[0];
-    // The fields `after` holds: an empty one in front of its first separator,
-    // then the record's fields behind the one field (or one empty field, when nothing follows).
-    const std::size_t afterFields = overGrid ? gridColumns_ - c : std::size_t(-1);
-    auto append = [&](std::string_view fields, std::size_t count) {
-        if (FieldsInWrittenForm(fields, separator, quote_.trim)) {
-            out.append(fields);  // no quote in it: each separator ends a field
-            return count == std::size_t(-1) || CountByte(fields, separator) + 1 == count;
-        }
-        const std::size_t n = RejoinRecord(fields, separator_, separator_, count, quote_, out);
-        return count == std::size_t(-1) || n == count;
-    };
+    std::size_t start = 0;  // field c's
+    if (c > 0) {
+        const FieldRun before = AppendWrittenFields(line, 0, c, separator, quote_, out);
+        if (before.end == line.size())
+            return false;  // the record lacks the field
+        out += separator;
+        start = before.end + 1;
+    }
+    const auto bounds = LocateField(line.substr(start), separator_, 0);
+    std::string_view text = line.substr(start, bounds->end);
     thread_local NewCSV unquote;  // nothing splits: a field's quotes are taken out
-    thread_local RecordFields fields_;
-    thread_local std::vector<std::string_view> one;
-    std::string_view text = line.substr(bounds->begin, bounds->end - bounds->begin);
+    thread_local std::string room;
     if (bounds->quoted) {
         unquote.setSeparator({});
         unquote.splitInPlace(text);
         text = unquote.field(0);
     }
-    one.assign(c + 1, std::string_view());
-    one[c] = text;
-    fields_.reset(row, one);
-    try {
-        rule_(fields_);
-    } catch (const std::out_of_range&) {
-        return false;  // the plain walk decides
+    room.clear();
+    QuoteField(cellRule_(text, room), separator_, quote_, out);
+    const std::size_t end = start + bounds->end;
+    std::size_t behind = 0;  // the fields behind it
+    if (end < line.size()) {
+        out += separator;
+        behind = AppendWrittenFields(line, end + 1, std::size_t(-1), separator, quote_, out).fields;
     }
-    fields_.settle();
-    append(before, std::size_t(-1));
-    QuoteField(fields_.fields_[c], separator_, quote_, out);
-    return append(after, afterFields);
+    return !overGrid || c + 1 + behind == gridColumns_;
 }
 
 bool FieldRewriter::operator()(std::size_t row, std::string_view line, std::string& out) {
@@ -305,10 +292,10 @@ bool FieldRewriter::operator()(std::size_t row, std::string_view line, std::stri
     thread_local RecordFields fields_;
     const bool slices = untouchedFieldsCopied.load(std::memory_order_relaxed) && !quote_.dq &&
                         separator_.size() == 1 && separator_[0] != '"';
-    if (slices && onlyField_ && rule_ &&
+    if (slices && onlyField_ &&
         (span_ == RecordSpan::OwnFields ? map_.empty() : span_ == RecordSpan::GridColumns && identityMap_)) {
         const std::size_t size = out.size();
-        if (oneField(row, line, out))
+        if (oneField(line, out))
             return true;
         out.resize(size);
     }
@@ -466,12 +453,10 @@ RewriteResult RewriteInPlace(CsvDocument& doc, const InPlaceOptions& options, co
     return r;
 }
 
-RewriteResult RewriteFieldsInPlace(CsvDocument& doc, const InPlaceOptions& options, const QuoteSettings& quote,
-                                   RecordSpan span, FieldMap map, Misfit misfit, FieldRule rule,
-                                   OperationContext& context, std::optional<std::size_t> touched) {
-    FieldRewriter rewriter(doc, quote, span, std::move(map), misfit, std::move(rule), context);
-    if (touched)
-        rewriter.touchesOnly(*touched);
+namespace {
+
+RewriteResult RunFieldRewriter(CsvDocument& doc, const InPlaceOptions& options, FieldRewriter& rewriter,
+                               OperationContext& context) {
     InPlaceOptions appending = options;
     appending.ruleAppends = true;
     RewriteResult r = RewriteInPlace(doc, appending, rewriter.asLineRule(), context);
@@ -479,15 +464,35 @@ RewriteResult RewriteFieldsInPlace(CsvDocument& doc, const InPlaceOptions& optio
     return r;
 }
 
+}  // namespace
+
+RewriteResult RewriteFieldsInPlace(CsvDocument& doc, const InPlaceOptions& options, const QuoteSettings& quote,
+                                   RecordSpan span, FieldMap map, Misfit misfit, FieldRule rule,
+                                   OperationContext& context) {
+    FieldRewriter rewriter(doc, quote, span, std::move(map), misfit, std::move(rule), context);
+    return RunFieldRewriter(doc, options, rewriter, context);
+}
+
+RewriteResult RewriteGridCellsInPlace(CsvDocument& doc, const InPlaceOptions& options, const QuoteSettings& quote,
+                                      const std::vector<std::size_t>& positions, Misfit misfit, CellRule rule,
+                                      OperationContext& context) {
+    FieldRule fieldRule = [&positions, &rule](RecordFields& f) {
+        for (std::size_t p : positions)
+            if (f.has(p))  // a missing position is the join's to count
+                f.change(p, rule);
+    };
+    FieldRewriter rewriter(doc, quote, RecordSpan::GridColumns, {}, misfit, std::move(fieldRule), context);
+    if (positions.size() == 1)
+        rewriter.touchesOnly(positions[0], rule);
+    return RunFieldRewriter(doc, options, rewriter, context);
+}
+
 RewriteResult RewriteOneFieldInPlace(CsvDocument& doc, const InPlaceOptions& options, const QuoteSettings& quote,
-                                     std::size_t field, FieldRule rule, OperationContext& context) {
-    FieldRewriter rewriter(doc, quote, RecordSpan::OwnFields, {}, Misfit::RecordLevel, std::move(rule), context);
-    rewriter.touchesOnly(field);
-    InPlaceOptions appending = options;
-    appending.ruleAppends = true;
-    RewriteResult r = RewriteInPlace(doc, appending, rewriter.asLineRule(), context);
-    r.failed += rewriter.misfits();
-    return r;
+                                     std::size_t field, CellRule rule, OperationContext& context) {
+    FieldRule fieldRule = [field, &rule](RecordFields& f) { f.change(field, rule); };
+    FieldRewriter rewriter(doc, quote, RecordSpan::OwnFields, {}, Misfit::RecordLevel, std::move(fieldRule), context);
+    rewriter.touchesOnly(field, rule);
+    return RunFieldRewriter(doc, options, rewriter, context);
 }
 
 RewriteResult RebuildAside(CsvDocument& doc, const FieldMap& map, const QuoteSettings& quote,

@@ -100,6 +100,11 @@ std::size_t FirstRecordFieldCount(const CsvDocument& doc);
 
 enum class Misfit { RecordLevel, FieldLevel, FieldLevelReported };
 
+// Gives the new text of one field from its text alone: a view of that text,
+// of the operation's own parameters, or of `room` (handed over empty), which
+// the rule fills.
+using CellRule = std::function<std::string_view(std::string_view text, std::string& room)>;
+
 // The fields of the record being rewritten. Reading a field the record lacks
 // throws std::out_of_range, which makes the record fail at record level.
 class RecordFields {
@@ -115,6 +120,8 @@ public:
     // A buffer that becomes field i; fill it after the call. Views taken from the
     // record's fields stay valid while it is filled.
     std::string& replace(std::size_t i);
+    // Field i becomes what `rule` gives for its text.
+    void change(std::size_t i, const CellRule& rule);
     // The two parts of a split field, written at the FieldMap markers.
     void setParts(std::string_view first, std::string_view second) {
         first_ = first;
@@ -132,6 +139,7 @@ private:
     std::size_t row_ = 0;
     std::vector<std::string_view> fields_;
     std::deque<std::string> buffers_;  // a deque: growing it never moves a buffer
+    std::size_t used_ = 0;             // buffers taken by the record
     std::vector<std::pair<std::size_t, std::size_t>> pending_;  // field, buffer
     std::string_view first_, second_;
 };
@@ -203,11 +211,15 @@ public:
     bool operator()(std::size_t row, std::string_view line, std::string& out);
     // Map positions whose source field was missing (FieldLevel misfits).
     std::size_t misfits() const { return misfits_; }
-    // The rule reads and changes field `field` only and asks for no other
-    // field: a record whose other fields stand in their written form is not
-    // split; they are copied around the new field as they are. Over the
-    // grid's columns that takes a record with as many fields as the grid.
-    void touchesOnly(std::size_t field) { onlyField_ = field; }
+    // The rule only changes field `field` as `rule` does (a record lacking the
+    // field is the FieldRule's to decide): a record is not split; the fields on
+    // either side of that one are copied around its new text, put in their
+    // written form where they do not stand in it. Over the grid's columns that
+    // takes a record with as many fields as the grid.
+    void touchesOnly(std::size_t field, CellRule rule) {
+        onlyField_ = field;
+        cellRule_ = std::move(rule);
+    }
     LineRule asLineRule() {
         return [this](std::size_t row, std::string_view line, std::string& out) { return (*this)(row, line, out); };
     }
@@ -223,9 +235,10 @@ private:
     std::size_t gridColumns_;
     std::size_t misfits_ = 0;
     std::optional<std::size_t> onlyField_;
+    CellRule cellRule_;
     bool identityMap_ = false;  // no map given: the positions are the span's
 
-    bool oneField(std::size_t row, std::string_view line, std::string& out);
+    bool oneField(std::string_view line, std::string& out);
     bool settleMissing(std::size_t row, std::string_view line, std::size_t missing);
 };
 
@@ -238,17 +251,20 @@ private:
 bool SetUntouchedFieldsCopied(bool on);
 
 // Field rewrite in place: the common form of the cell and column operations.
-// A rule that reads and changes one field only names it in `touched` (see
-// FieldRewriter::touchesOnly).
 RewriteResult RewriteFieldsInPlace(CsvDocument& doc, const InPlaceOptions& options, const QuoteSettings& quote,
                                    RecordSpan span, FieldMap map, Misfit misfit, FieldRule rule,
-                                   OperationContext& context, std::optional<std::size_t> touched = std::nullopt);
+                                   OperationContext& context);
 
-// RewriteFieldsInPlace over the records' own fields, with a rule that reads
-// and changes field `field` only (see FieldRewriter::touchesOnly); a record
-// that lacks the field fails at record level.
+// RewriteFieldsInPlace over the grid's columns, the fields at `positions`
+// changed by `rule` (a position the record lacks is the misfit's to decide).
+RewriteResult RewriteGridCellsInPlace(CsvDocument& doc, const InPlaceOptions& options, const QuoteSettings& quote,
+                                      const std::vector<std::size_t>& positions, Misfit misfit, CellRule rule,
+                                      OperationContext& context);
+
+// RewriteFieldsInPlace over the records' own fields, field `field` changed by
+// `rule`; a record that lacks the field fails at record level.
 RewriteResult RewriteOneFieldInPlace(CsvDocument& doc, const InPlaceOptions& options, const QuoteSettings& quote,
-                                     std::size_t field, FieldRule rule, OperationContext& context);
+                                     std::size_t field, CellRule rule, OperationContext& context);
 
 // The rebuild aside: every record is rebuilt over its own field count (at
 // least the map's size) with `map` (positions beyond the map keep their field) into a new list that

@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 
-#include <cstring>
-
-#include "core/byte_scan.h"
 #include "core/new_csv.h"
 #include "core/quoting.h"
 
@@ -80,46 +76,6 @@ TEST(QuoteField, FastAndReferenceAgreeOnRandomFields) {
                 ASSERT_EQ(got, want) << "[" << field << "] sep [" << sep << "]";
             }
     }
-}
-
-// Runs of whole fields: the 16-byte test agrees with the field-by-field one,
-// also where a field's end meets a block's end, and with a tab as separator
-// (a byte of code 32 or less that is no field byte).
-TEST(FieldsInWrittenForm, FastAndReferenceAgreeOnRandomRuns) {
-    const char special[] = {',', ';', '\t', '"', ' ', '\r', '\n', '\x01'};
-    unsigned seed = 9;
-    auto next = [&] { return (seed = seed * 1103515245 + 12345) >> 16; };
-    std::size_t passed = 0;
-    for (int n = 0; n < 20000; ++n) {
-        std::string run;
-        for (unsigned len = next() % (n % 2 ? 12 : 70); len > 0; --len)
-            run += next() % 6 ? char('a' + next() % 3) : special[next() % sizeof special];
-        for (const char sep : {',', ';', '\t'})
-            for (const bool trim : {true, false}) {
-                const bool want = FieldsInWrittenFormReference(run, sep, trim);
-                ASSERT_EQ(FieldsInWrittenForm(run, sep, trim), want)
-                    << "[" << run << "] sep [" << sep << "] trim " << trim;
-                passed += want;
-            }
-    }
-    EXPECT_GT(passed, 1000u);  // both answers occur often
-}
-
-// Runs that end where an unreadable page begins: no read past them.
-TEST(FieldsInWrittenForm, RunsUpToAnUnreadablePage) {
-    char* const pages = static_cast<char*>(
-        ::mmap(nullptr, 2 * kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-    ASSERT_NE(pages, MAP_FAILED);
-    ASSERT_EQ(::mprotect(pages + kPage, kPage, PROT_NONE), 0);
-    for (const std::string text : {"ab,cd,ef,ghijklmnopq,rstuvwxyz,0123456789", "ab, cd,ef ,gh\"i,jk", "a,b,c,d "}) {
-        char* const end = pages + kPage;
-        std::memcpy(end - text.size(), text.data(), text.size());
-        for (std::size_t n = 0; n <= text.size(); ++n) {
-            const std::string_view run(end - n, n);
-            EXPECT_EQ(FieldsInWrittenForm(run, ',', true), FieldsInWrittenFormReference(run, ',', true)) << run;
-        }
-    }
-    ::munmap(pages, 2 * kPage);
 }
 
 TEST(JoinRecord, JoinsWithSeparator) {

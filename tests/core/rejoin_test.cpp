@@ -9,7 +9,8 @@ namespace rivel {
 namespace {
 
 // RejoinFields writes the record as RejoinRecord does with its own separator,
-// and each field's entry in `starts` points at that field's written form.
+// and each field's entry in `starts` points at that field's written form;
+// RejoinFewQuotes writes the same.
 void ExpectFieldsInWrittenForm(const std::string& record, char separator, const QuoteSettings& q,
                                const NewCSV& split) {
     std::string got = "prefix:";
@@ -18,6 +19,23 @@ void ExpectFieldsInWrittenForm(const std::string& record, char separator, const 
     const std::string_view sep(&separator, 1);
     ASSERT_EQ(count, split.fieldCount()) << "[" << record << "]";
     ASSERT_EQ(got, "prefix:" + JoinRecord(split.fields(), sep, q)) << "[" << record << "]";
+    // AppendWrittenFields over every field, and over the first k and then the rest.
+    for (std::size_t k : {std::size_t(-1), std::size_t(1), std::size_t(2), count - 1}) {
+        if (k == 0)
+            continue;
+        std::string parts = "prefix:";
+        FieldRun run = AppendWrittenFields(record, 0, k, separator, q, parts);
+        std::size_t fields = run.fields;
+        if (run.end < record.size()) {
+            ASSERT_EQ(record[run.end], separator) << "[" << record << "] " << k;
+            parts += separator;
+            run = AppendWrittenFields(record, run.end + 1, std::size_t(-1), separator, q, parts);
+            fields += run.fields;
+        }
+        ASSERT_EQ(run.end, record.size()) << "[" << record << "] " << k;
+        ASSERT_EQ(fields, count) << "[" << record << "] " << k;
+        ASSERT_EQ(parts, got) << "[" << record << "] " << k;
+    }
     ASSERT_EQ(starts.size(), count + 1) << "[" << record << "]";
     const std::string_view written = std::string_view(got).substr(7);
     for (std::size_t k = 0; k < count; ++k) {
