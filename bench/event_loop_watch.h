@@ -167,6 +167,8 @@ public:
     }
 
     double maxGapMs = 0;
+    // The gap that the last tick (the one of stop()) ended, and its processor time.
+    double lastGapMs = 0, lastGapCpuMs = 0;
     double maxPaintMs = 0;
     // The most processor time this thread spent in one gap or one paint: what
     // the program itself did there, the rest of the wall time it waited for a
@@ -194,6 +196,8 @@ private:
         double cpu = threadCpuMs();
         maxGapMs = std::max(maxGapMs, now - last_);
         maxGapCpuMs = std::max(maxGapCpuMs, cpu - lastCpu_);
+        lastGapMs = now - last_;
+        lastGapCpuMs = cpu - lastCpu_;
         const QString text = form_.statusText();
         if (now - last_ > longMs)
             longOnes.push_back({now, now - last_, cpu - lastCpu_, false, text});

@@ -9,6 +9,10 @@
 //                           the most processor time the window's thread spent in one
 //                           gap or paint (the rest of their time it waited for a core)
 //   <command>_repaint_ms    the grid painted right after it (the events it left run first)
+//   <command>_end_gap_ms, <command>_end_gap_cpu_ms
+//                           the longest wait at a command's end: from its last yield
+//                           until the events it left (the window painted in Browse
+//                           again, the grid's rows) have run
 // The commands: "Edit Column" (column 2 set to one value in every row) and
 // "Move Column" (column 2 to column 5).
 //
@@ -50,6 +54,7 @@ double median(std::vector<double> v) {
 struct Figures {
     std::vector<double> ms, ratio;
     double maxGapMs = 0, maxPaintMs = 0, maxGapCpuMs = 0, maxPaintCpuMs = 0, repaintMs = 0;
+    double endGapMs = 0, endGapCpuMs = 0;
 };
 
 }  // namespace
@@ -111,8 +116,16 @@ int main(int argc, char** argv) {
             command.run();
             const double ms = double(t.nsecsElapsed()) / 1e6;
             watch.stop();
+            // The events the command's end left (the window in Browse again
+            // painted, the grid's rows split) run before the loop is back: with
+            // the stretch since the last yield, the end's own gap.
+            const double endCpu = bench::threadCpuMs();
+            QElapsedTimer endEvents;
+            endEvents.start();
             QApplication::processEvents();
             Figures& f = command.figures;
+            f.endGapMs = std::max(f.endGapMs, watch.lastGapMs + double(endEvents.nsecsElapsed()) / 1e6);
+            f.endGapCpuMs = std::max(f.endGapCpuMs, watch.lastGapCpuMs + bench::threadCpuMs() - endCpu);
             f.repaintMs = std::max(f.repaintMs, bench::repaintMs(form.grid()));
             f.ms.push_back(ms);
             f.ratio.push_back(ms / floorMs);
@@ -129,10 +142,11 @@ int main(int argc, char** argv) {
     for (const Command& command : commands) {
         const Figures& f = command.figures;
         std::printf("%s_ms=%.0f\n%s_vs_cp_sync=%.2f\n%s_max_gap_ms=%.1f\n%s_max_paint_ms=%.2f\n"
-                    "%s_max_gap_cpu_ms=%.1f\n%s_max_paint_cpu_ms=%.2f\n%s_repaint_ms=%.2f\n",
+                    "%s_max_gap_cpu_ms=%.1f\n%s_max_paint_cpu_ms=%.2f\n%s_repaint_ms=%.2f\n"
+                    "%s_end_gap_ms=%.1f\n%s_end_gap_cpu_ms=%.1f\n",
                     command.name, median(f.ms), command.name, median(f.ratio), command.name, f.maxGapMs,
                     command.name, f.maxPaintMs, command.name, f.maxGapCpuMs, command.name, f.maxPaintCpuMs,
-                    command.name, f.repaintMs);
+                    command.name, f.repaintMs, command.name, f.endGapMs, command.name, f.endGapCpuMs);
     }
     return 0;
 }
