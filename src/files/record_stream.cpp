@@ -88,6 +88,7 @@ bool FileRecordStream::readMore(Buffer& b, std::size_t want) {
             return false;
         }
         b.size += std::size_t(n);
+        position_ += std::size_t(n);
         return true;
     }
     return false;
@@ -147,6 +148,38 @@ bool FileRecordStream::nextChunk(std::size_t slot, std::vector<std::string_view>
     return false;
 }
 
+int FileRecordStream::error() const {
+    // A mapped page the file no longer has, or the disk did not give.
+    if (error_ == 0 && mapping_ && mapping_->cutShort() && !changedSinceOpened())
+        return EIO;
+    return error_;
+}
+
+std::string_view FileRecordStream::fillMapped() {
+    if (!mapTried_) {
+        mapTried_ = true;
+        if (identity_.size > 0)
+            mapping_ = GuardedMapping::map(fd_, std::size_t(identity_.size));
+    }
+    if (!mapping_ || position_ > mapping_->size())
+        return {};
+    const char* const data = mapping_->data();
+    const std::size_t size = mapping_->size(), start = position_ - carry_.size();
+    std::size_t stop = std::min(size, position_ + chunk_);
+    std::size_t cut = LastLineCut(data + start, stop - start, stop == size);
+    while (cut == 0 && stop < size) {  // a line longer than a chunk
+        stop = std::min(size, stop + chunk_);
+        cut = LastLineCut(data + start, stop - start, stop == size);
+    }
+    if (stop == size) {
+        cut = stop - start;
+        end_ = true;
+    }
+    position_ = stop;
+    carry_.assign(data + start + cut, stop - start - cut);
+    return {data + start, cut};
+}
+
 bool FileRecordStream::nextBytes(std::size_t slot, std::string_view& bytes) {
     if (slot >= slots_.size())
         slots_.resize(slot + 1);
@@ -155,17 +188,22 @@ bool FileRecordStream::nextBytes(std::size_t slot, std::string_view& bytes) {
     while (error_ == 0) {
         if (end_ && carry_.empty())
             return false;
-        fill(b);
+        // The chunk as it stands in the mapped file, else read into the slot's buffer.
+        std::string_view chunk = fillMapped();
+        if (chunk.empty()) {
+            fill(b);
+            chunk = std::string_view(b.data.get(), b.size);
+        }
         std::size_t from = 0;
         if (skip_ > 0) {  // the head lines are left out
             lines.clear();
-            scanLines(b.data.get(), b.size, lines);
+            scanLines(chunk.data(), chunk.size(), lines);
             const std::size_t skipped = std::min(skip_, lines.size());
             skip_ -= skipped;
-            from = skipped < lines.size() ? std::size_t(lines[skipped].data() - b.data.get()) : b.size;
+            from = skipped < lines.size() ? std::size_t(lines[skipped].data() - chunk.data()) : chunk.size();
         }
-        if (from < b.size) {
-            bytes = std::string_view(b.data.get() + from, b.size - from);
+        if (from < chunk.size()) {
+            bytes = chunk.substr(from);
             return true;
         }
     }

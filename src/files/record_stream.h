@@ -11,6 +11,7 @@
 
 #include "core/record_chunks.h"
 #include "core/document.h"
+#include "files/guarded_mapping.h"
 #include "files/safe_write.h"
 
 namespace rivel {
@@ -24,7 +25,7 @@ public:
     FileRecordStream& operator=(const FileRecordStream&) = delete;
 
     // The errno of a failed open or read, or 0.
-    int error() const { return error_; }
+    int error() const;
     // The file as it was opened.
     const FileIdentity& identity() const { return identity_; }
     // Whether another program wrote to the file since it was opened (its size
@@ -69,13 +70,19 @@ private:
     // Fills `b` with the carried bytes and at least one chunk more, cut after
     // its last complete line end; the rest is carried to the next chunk.
     void fill(Buffer& b);
+    // As fill, a view of the mapped file (the carried bytes are those before
+    // the read position); maps it on the first call. Empty when it cannot.
+    std::string_view fillMapped();
 
     int fd_ = -1;
     int error_ = 0;
     FileIdentity identity_;
     bool end_ = false;
     std::size_t chunk_;
-    std::string carry_;  // the bytes read beyond the last cut
+    std::string carry_;  // the bytes read beyond the last cut, up to the read position
+    std::size_t position_ = 0;  // the read position
+    std::unique_ptr<GuardedMapping> mapping_;
+    bool mapTried_ = false;
     std::vector<Buffer> slots_;
     std::size_t skip_ = 0;
     StagedWrite* output_ = nullptr;

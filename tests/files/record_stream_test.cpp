@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <fstream>
 
 #include "core/line_scan.h"
@@ -71,9 +74,44 @@ TEST(FileRecordStream, LinesAsTheWholeFileHasThem) {
                 const std::vector<std::string> want(all.begin() + std::min(all.size(), head), all.end());
                 EXPECT_EQ(got, want) << "[" << bytes << "] head " << head << ", chunks of " << chunk;
                 EXPECT_EQ(stream.error(), 0);
+
+                // The chunks' bytes, from the mapped file, hold the same lines.
+                FileRecordStream bytesStream(path, chunk);
+                bytesStream.firstLines(head + 1);
+                bytesStream.skipLines(head);
+                got.clear();
+                std::string_view piece;
+                for (std::size_t c = 0; bytesStream.nextBytes(c % 3, piece); ++c) {
+                    scanLines(piece.data(), piece.size(), lines);
+                    got.insert(got.end(), lines.begin(), lines.end());
+                    lines.clear();
+                }
+                EXPECT_EQ(got, want) << "bytes of [" << bytes << "] head " << head << ", chunks of " << chunk;
+                EXPECT_EQ(bytesStream.error(), 0);
             }
         }
     }
+}
+
+// A mapped file cut short by another program while it is read: the pages past
+// its new end read as zeros instead of stopping the program, and the stream
+// tells the file changed.
+TEST(FileRecordStream, MappedFileCutShortWhileRead) {
+    test::TempDir dir;
+    std::string bytes;
+    while (bytes.size() < 64 * 1024)
+        bytes += "a,b,c\r\n";
+    const std::string path = dir.write("f.csv", bytes);
+    FileRecordStream stream(path, 4096);
+    std::string_view piece;
+    ASSERT_TRUE(stream.nextBytes(0, piece));
+    EXPECT_EQ(piece.substr(0, 7), "a,b,c\r\n");
+    ASSERT_EQ(::truncate(path.c_str(), 100), 0);
+    std::size_t zeros = 0;
+    for (std::size_t c = 1; stream.nextBytes(c % 3, piece); ++c)
+        zeros += std::size_t(std::count(piece.begin(), piece.end(), '\0'));
+    EXPECT_GT(zeros, 0u);
+    EXPECT_TRUE(stream.changedSinceOpened());
 }
 
 TEST(FileRecordStream, NoticesAFileChangedWhileRead) {
