@@ -1,5 +1,6 @@
 #include "operations/rewrite.h"
 
+#include "core/byte_scan.h"
 #include "core/record_chunks.h"
 #include "core/rejoin.h"
 #include "files/load.h"
@@ -266,18 +267,19 @@ bool FieldRewriter::oneField(std::string_view line, std::string& out) {
         out += separator;
         start = before.end + 1;
     }
-    const auto bounds = LocateField(line.substr(start), separator_, 0);
-    std::string_view text = line.substr(start, bounds->end);
     thread_local NewCSV unquote;  // nothing splits: a field's quotes are taken out
     thread_local std::string room;
-    if (bounds->quoted) {
+    std::size_t end = FindAnyOf(line.data(), start, line.size(), separator, '"', '"');
+    std::string_view text = line.substr(start, end - start);
+    if (end < line.size() && line[end] == '"') {  // a field with quotes: where the split ends it, and its text
+        end = start + LocateField(line.substr(start), separator_, 0)->end;
+        text = line.substr(start, end - start);
         unquote.setSeparator({});
         unquote.splitInPlace(text);
         text = unquote.field(0);
     }
     room.clear();
     QuoteField(cellRule_(text, room), separator_, quote_, out);
-    const std::size_t end = start + bounds->end;
     std::size_t behind = 0;  // the fields behind it
     if (end < line.size()) {
         out += separator;
