@@ -148,6 +148,13 @@ bool FileRecordStream::nextChunk(std::size_t slot, std::vector<std::string_view>
     return false;
 }
 
+void FileRecordStream::takeMapping(FileRecordStream& other) {
+    if (mapTried_ || !other.mapping_ || !identity_.sameFileAs(other.identity_))
+        return;
+    mapping_ = std::move(other.mapping_);
+    mapTried_ = true;
+}
+
 int FileRecordStream::error() const {
     // A mapped page the file no longer has, or the disk did not give.
     if (error_ == 0 && mapping_ && mapping_->cutShort() && !changedSinceOpened())

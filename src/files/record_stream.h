@@ -24,6 +24,9 @@ public:
     FileRecordStream(const FileRecordStream&) = delete;
     FileRecordStream& operator=(const FileRecordStream&) = delete;
 
+    // Reads from the mapping `other` made of the same file (opened again to be
+    // read once more) instead of mapping it anew: its pages are in place.
+    void takeMapping(FileRecordStream& other);
     // The errno of a failed open or read, or 0.
     int error() const;
     // The file as it was opened.

@@ -75,19 +75,26 @@ TEST(FileRecordStream, LinesAsTheWholeFileHasThem) {
                 EXPECT_EQ(got, want) << "[" << bytes << "] head " << head << ", chunks of " << chunk;
                 EXPECT_EQ(stream.error(), 0);
 
-                // The chunks' bytes, from the mapped file, hold the same lines.
+                // The chunks' bytes, from the mapped file, hold the same lines;
+                // so do those of a stream that reads the file again through that mapping.
+                auto linesOfBytes = [&](FileRecordStream& s) {
+                    s.firstLines(head + 1);
+                    s.skipLines(head);
+                    std::vector<std::string> all;
+                    std::string_view piece;
+                    for (std::size_t c = 0; s.nextBytes(c % 3, piece); ++c) {
+                        scanLines(piece.data(), piece.size(), lines);
+                        all.insert(all.end(), lines.begin(), lines.end());
+                        lines.clear();
+                    }
+                    EXPECT_EQ(s.error(), 0);
+                    return all;
+                };
                 FileRecordStream bytesStream(path, chunk);
-                bytesStream.firstLines(head + 1);
-                bytesStream.skipLines(head);
-                got.clear();
-                std::string_view piece;
-                for (std::size_t c = 0; bytesStream.nextBytes(c % 3, piece); ++c) {
-                    scanLines(piece.data(), piece.size(), lines);
-                    got.insert(got.end(), lines.begin(), lines.end());
-                    lines.clear();
-                }
-                EXPECT_EQ(got, want) << "bytes of [" << bytes << "] head " << head << ", chunks of " << chunk;
-                EXPECT_EQ(bytesStream.error(), 0);
+                EXPECT_EQ(linesOfBytes(bytesStream), want) << "bytes of [" << bytes << "] head " << head << ", chunks of " << chunk;
+                FileRecordStream again(path, chunk);
+                again.takeMapping(bytesStream);
+                EXPECT_EQ(linesOfBytes(again), want) << "again [" << bytes << "] head " << head << ", chunks of " << chunk;
             }
         }
     }

@@ -424,6 +424,7 @@ FileRecordStream* Invocation::readAgain(bool nothingWritten) {
         throw RunError("Error with loading " + input_ + ": the file was changed while it was read" +
                        (nothingWritten ? "; nothing written" : ""));
     stream->skipLines(std::size_t(startRow_ - 1));
+    stream->takeMapping(*stream_);
     stream_ = std::move(stream);
     return stream_.get();
 }
