@@ -8,6 +8,7 @@
 #include <random>
 
 #include "core/record_chunks.h"
+#include "files/record_stream.h"
 
 #include "column_fixture.h"
 #include "core/new_csv.h"
@@ -149,7 +150,40 @@ TEST(FixedLength, ChunksOnWorkersWriteWhatOneThreadWrites) {
         EXPECT_EQ(bytes, alonePadded.bytes.substr(0, bytes.size())) << "stopped at " << stopAt;
         EXPECT_EQ(std::size_t(std::count(bytes.begin(), bytes.end(), '\n')), r.lines) << "stopped at " << stopAt;
         EXPECT_EQ(Lines(alonePadded.errors.begin(), alonePadded.errors.begin() + std::ptrdiff_t(r.failed)), stop.errors);
+
+        // The same records streamed from a file in small chunks, written a chunk at a time: the same stop.
+        std::string text;
+        for (const std::string& line : records)
+            text += line + "\r\n";
+        FileRecordStream stream(dir.write("in.csv", text), 64);
+        const StreamedRecords streamed{&stream, nullptr};
+        StopAt stopStreamed(stopAt);
+        const FixedWriteResult s =
+            WriteManagedFixedFile(doc, {dir.file("s.txt")}, {3, 0, 7, 2}, kUtf8, stopStreamed, &streamed);
+        EXPECT_TRUE(s.stopped);
+        EXPECT_EQ(readFile(dir.file("s.txt")), bytes) << "streamed, stopped at " << stopAt;
+        EXPECT_EQ(std::pair(s.lines, s.failed), std::pair(r.lines, r.failed)) << "streamed, stopped at " << stopAt;
+        EXPECT_EQ(stopStreamed.errors, stop.errors) << "streamed, stopped at " << stopAt;
     }
+
+    // Measured from the streamed file (read twice), on workers: the bytes and the listed records of one thread.
+    TempDir dir;
+    CsvDocument doc;
+    openLines(doc, records);
+    std::string text;
+    for (const std::string& line : records)
+        text += line + "\n";
+    const std::string path = dir.write("in.csv", text);
+    FileRecordStream first(path, 64);
+    std::unique_ptr<FileRecordStream> again;
+    const StreamedRecords streamed{&first, [&] { return (again = std::make_unique<FileRecordStream>(path, 64)).get(); }};
+    const RecordChunking old = SetRecordChunking({2, 3, 1 << 20});
+    StopAt context;
+    const FixedWriteResult m = WriteMeasuredFixedFile(doc, {dir.file("m.txt")}, {}, kUtf8, context, &streamed);
+    SetRecordChunking(old);
+    EXPECT_EQ(readFile(dir.file("m.txt")), alone.bytes);
+    EXPECT_EQ(context.errors, alone.errors);
+    EXPECT_EQ(m.failed, alone.result.failed);
 }
 
 // The writers against the plain loop (split, count, pad) on random records:
