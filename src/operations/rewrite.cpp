@@ -269,9 +269,15 @@ bool FieldRewriter::oneField(std::string_view line, std::string& out) {
     }
     thread_local NewCSV unquote;  // nothing splits: a field's quotes are taken out
     thread_local std::string room;
-    std::size_t end = FindAnyOf(line.data(), start, line.size(), separator, '"', '"');
+    const std::size_t n = line.size();
+    std::size_t end = FindAnyOf(line.data(), start, n, separator, '"', '"');
     std::string_view text = line.substr(start, end - start);
-    if (end < line.size() && line[end] == '"') {  // a field with quotes: where the split ends it, and its text
+    const bool opens = end == start && end < n && line[end] == '"';
+    const std::size_t close = opens ? line.find('"', start + 1) : std::string_view::npos;
+    if (close != std::string_view::npos && (close + 1 == n || line[close + 1] == separator)) {
+        text = line.substr(start + 1, close - start - 1);  // "text" without a quote inside: the text
+        end = close + 1;
+    } else if (end < n && line[end] == '"') {  // another field with quotes: where the split ends it, and its text
         end = start + LocateField(line.substr(start), separator_, 0)->end;
         text = line.substr(start, end - start);
         unquote.setSeparator({});
