@@ -26,7 +26,10 @@ class Gate {
 public:
     ssize_t read(int fd, void* buffer, std::size_t size) {
         std::unique_lock lock(mutex_);
+        blocked_ = true;
+        changed_.notify_all();
         changed_.wait(lock, [&] { return allowed_ > 0 || open_; });
+        blocked_ = false;
         if (!open_)
             --allowed_;
         if (failAt_ == 0) {
@@ -41,6 +44,14 @@ public:
         std::lock_guard lock(mutex_);
         allowed_ += slices;
         changed_.notify_all();
+    }
+    // Takes back the slices allowed and not yet read, and waits (a few
+    // seconds at most) until the reader waits for the next one, so that what
+    // it has read stays put.
+    void hold() {
+        std::unique_lock lock(mutex_);
+        allowed_ = 0;
+        changed_.wait_for(lock, std::chrono::seconds(5), [&] { return blocked_; });
     }
     void open() {
         std::lock_guard lock(mutex_);
@@ -64,6 +75,7 @@ private:
     std::size_t allowed_ = 0;
     std::size_t failAt_ = std::size_t(-1);
     bool open_ = false;
+    bool blocked_ = false;  // the reader waits for a slice
 };
 
 // Opens the gate when the test leaves its scope (declared after the load, so
@@ -214,6 +226,7 @@ TEST(ProgressiveLoad, FailureOrStopAfterTheFirstScreenRestoresTheDocument) {
                 EXPECT_FALSE(old.doc.UndoArmed) << how;
             }
             if (what == "read_error") {
+                gate.hold();
                 gate.failAfter(0);  // the next read fails
                 ASSERT_TRUE(stepUntil(*load, gate, [&] { return load->ended(); }));
                 EXPECT_EQ(load->result().outcome, LoadOutcome::Failed);
@@ -243,6 +256,7 @@ TEST(ProgressiveLoad, ShowsTheFirstRecordsBeforeTheRestIsRead) {
     ProgressiveLoad load(doc, path, true, std::nullopt, gate.options(100));
     OpenAtEnd opener{gate};
     ASSERT_TRUE(stepUntil(load, gate, [&] { return load.shown(); }));
+    gate.hold();
     EXPECT_LT(load.bytesRead(), bytes.size());
     EXPECT_EQ(load.fileSize(), bytes.size());
     EXPECT_LT(doc.Records.size(), 1000u);
@@ -266,6 +280,7 @@ TEST(ProgressiveLoad, FileTruncatedWhileReadLoadsWhatIsThere) {
     ProgressiveLoad load(doc, path, false, std::nullopt, gate.options(16));
     OpenAtEnd opener{gate};
     ASSERT_TRUE(stepUntil(load, gate, [&] { return load.shown(); }));
+    gate.hold();  // a loaded machine may have left the reader slices it has not read yet
     const std::size_t cut = 301;
     ASSERT_GT(cut, load.bytesRead());
     ASSERT_EQ(::truncate(path.c_str(), off_t(cut)), 0);
