@@ -9,6 +9,7 @@
 
 #include "core/byte_scan.h"
 #include "core/new_csv.h"
+#include "core/wide_bit_steps.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -139,17 +140,11 @@ struct PlainBlocks {
         return int((x * 0x0101010101010101ull) >> 56);
     }
 
-    // For each bit, whether an odd number of bits at or below it are set.
-    static std::uint64_t prefixParity(std::uint64_t x) {
-        for (int shift = 1; shift < 64; shift *= 2)
-            x ^= x << shift;
-        return x;
-    }
+    static std::uint64_t prefixParity(std::uint64_t x) { return PrefixParity(x); }
 };
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define RIVEL_WIDE_BLOCKS 1
-#define RIVEL_WIDE __attribute__((target("avx2,pclmul,popcnt,bmi")))
 
 // The block steps of processors with AVX2 (and with it the carry-less
 // multiply and the bit counting instructions): 32 bytes at a time, the quote
@@ -172,13 +167,8 @@ struct WideBlocks {
         return bits;
     }
 
-    RIVEL_WIDE static int countBits(std::uint64_t x) { return int(_mm_popcnt_u64(x)); }
-
-    // Multiplied without carries by all ones, each bit becomes the parity of the bits up to it.
-    RIVEL_WIDE static std::uint64_t prefixParity(std::uint64_t x) {
-        const __m128i product = _mm_clmulepi64_si128(_mm_set_epi64x(0, std::int64_t(x)), _mm_set1_epi8(-1), 0);
-        return std::uint64_t(_mm_cvtsi128_si64(product));
-    }
+    RIVEL_WIDE static int countBits(std::uint64_t x) { return WideCountBits(x); }
+    RIVEL_WIDE static std::uint64_t prefixParity(std::uint64_t x) { return WidePrefixParity(x); }
 };
 #endif
 
@@ -298,16 +288,9 @@ RIVEL_WIDE __attribute__((flatten)) BlockRun RewriteBlocksWide(const char* s, st
     return RewriteBlocksWith<WideBlocks>(s, pos, n, a, b, trim, w, starts, offset);
 }
 
-bool ProcessorHasWideBlocks() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul") &&
-           __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi");
-}
-#else
-bool ProcessorHasWideBlocks() { return false; }
 #endif
 
-std::atomic<BlockForm> gBlockForm{ProcessorHasWideBlocks() ? BlockForm::Wide : BlockForm::Plain};
+std::atomic<BlockForm> gBlockForm{ProcessorHasWideSteps() ? BlockForm::Wide : BlockForm::Plain};
 
 RewriteBlocksForm ChosenRewriteBlocks() {
 #if defined(RIVEL_WIDE_BLOCKS)
@@ -470,11 +453,11 @@ FieldRun AppendWrittenFields(std::string_view record, std::size_t pos, std::size
 }
 
 bool HasWideBlockForm() {
-    return ProcessorHasWideBlocks();
+    return ProcessorHasWideSteps();
 }
 
 BlockForm SetBlockForm(BlockForm form) {
-    if (form == BlockForm::Wide && !ProcessorHasWideBlocks())
+    if (form == BlockForm::Wide && !ProcessorHasWideSteps())
         form = BlockForm::Plain;
     return gBlockForm.exchange(form);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/line_scan.h"
+#include "core/wide_bit_steps.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -143,21 +144,15 @@ struct PlainLineBlocks {
 #endif
         return bits;
     }
-    // For each bit, whether an odd number of bits at or below it are set.
-    static std::uint64_t prefixParity(std::uint64_t x) {
-        for (int shift = 1; shift < 64; shift *= 2)
-            x ^= x << shift;
-        return x;
-    }
+    static std::uint64_t prefixParity(std::uint64_t x) { return PrefixParity(x); }
     static std::size_t countBits(std::uint64_t x) { return std::size_t(std::popcount(x)); }
 };
 
 #if defined(__x86_64__) && defined(__GNUC__)
-#define RIVEL_LINES_WIDE __attribute__((target("avx2,bmi,pclmul,popcnt")))
 
 // 32 bytes at a time, where the processor has AVX2.
 struct WideLineBlocks {
-    RIVEL_LINES_WIDE static LineBits classify(const char* p, char sep) {
+    RIVEL_WIDE static LineBits classify(const char* p, char sep) {
         LineBits bits;
         const __m256i vs = _mm256_set1_epi8(sep), vq = _mm256_set1_epi8('"'), vr = _mm256_set1_epi8('\r'),
                       vn = _mm256_set1_epi8('\n');
@@ -173,12 +168,8 @@ struct WideLineBlocks {
         }
         return bits;
     }
-    // Multiplied without carries by all ones, each bit becomes the parity of the bits up to it.
-    RIVEL_LINES_WIDE static std::uint64_t prefixParity(std::uint64_t x) {
-        const __m128i product = _mm_clmulepi64_si128(_mm_set_epi64x(0, std::int64_t(x)), _mm_set1_epi8(-1), 0);
-        return std::uint64_t(_mm_cvtsi128_si64(product));
-    }
-    RIVEL_LINES_WIDE static std::size_t countBits(std::uint64_t x) { return std::size_t(_mm_popcnt_u64(x)); }
+    RIVEL_WIDE static std::uint64_t prefixParity(std::uint64_t x) { return WidePrefixParity(x); }
+    RIVEL_WIDE static std::size_t countBits(std::uint64_t x) { return std::size_t(WideCountBits(x)); }
 };
 #endif
 
@@ -191,18 +182,7 @@ ChunkFieldScan::ChunkFieldScan(std::string_view separator, const Encoding& encod
     wide_ = processorHasWide();
 }
 
-bool ChunkFieldScan::processorHasWide() {
-#if defined(RIVEL_LINES_WIDE)
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("pclmul") &&
-               __builtin_cpu_supports("popcnt");
-    }();
-    return has;
-#else
-    return false;
-#endif
-}
+bool ChunkFieldScan::processorHasWide() { return ProcessorHasWideSteps(); }
 
 LongestFields::LongestFields(std::string_view separator, const Encoding& encoding, std::size_t columns)
     : ChunkFieldScan(separator, encoding), columns_(columns) {
@@ -324,9 +304,9 @@ std::size_t LongestFields::measureWith(const char* const s, const std::size_t n,
     return lines;
 }
 
-#if defined(RIVEL_LINES_WIDE)
+#if defined(RIVEL_WIDE)
 // Everything it calls is compiled into it, for the wider instructions.
-RIVEL_LINES_WIDE __attribute__((flatten)) std::size_t LongestFields::measureWide(const char* s, std::size_t n,
+RIVEL_WIDE __attribute__((flatten)) std::size_t LongestFields::measureWide(const char* s, std::size_t n,
                                                                                   std::size_t* longest) {
     return measureWith<WideLineBlocks>(s, n, longest);
 }
@@ -438,8 +418,8 @@ void FixedLines::writeWith(const char* const s, const std::size_t n) {
     size_ = std::size_t(at - out_.get());
 }
 
-#if defined(RIVEL_LINES_WIDE)
-RIVEL_LINES_WIDE __attribute__((flatten)) void FixedLines::writeWide(const char* s, std::size_t n) {
+#if defined(RIVEL_WIDE)
+RIVEL_WIDE __attribute__((flatten)) void FixedLines::writeWide(const char* s, std::size_t n) {
     writeWith<WideLineBlocks>(s, n);
 }
 #else
