@@ -115,6 +115,7 @@ bool MeasureChunks(const CsvDocument& doc, RecordSource& source, const Encoding&
                    std::vector<std::size_t>& longest) {
     struct Piece {
         std::string_view bytes;
+        std::optional<LongestFields> fields;
         std::vector<std::size_t> longest;
         std::size_t lines = 0;
     };
@@ -122,17 +123,15 @@ bool MeasureChunks(const CsvDocument& doc, RecordSource& source, const Encoding&
     job.workers = CurrentRecordChunking().workers;
     job.window = 2 * job.workers + 2;
     std::vector<Piece> pieces(job.window);
+    for (Piece& piece : pieces)
+        piece.fields.emplace(doc.Separator, encoding, doc.ColumnCount);
     std::size_t done = 0;
     bool stopped = false;
     job.claim = [&](std::size_t c) { return source.nextBytes(c % pieces.size(), pieces[c % pieces.size()].bytes); };
     job.work = [&](std::size_t c) {
-        thread_local std::optional<LongestFields> fields;
-        if (!fields || fields->separator() != doc.Separator || fields->encoding() != encoding ||
-            fields->columns() != doc.ColumnCount)
-            fields.emplace(doc.Separator, encoding, doc.ColumnCount);
         Piece& piece = pieces[c % pieces.size()];
         piece.longest.assign(doc.ColumnCount, 0);
-        piece.lines = fields->measure(piece.bytes, piece.longest.data());
+        piece.lines = piece.fields->measure(piece.bytes, piece.longest.data());
     };
     job.finish = [&](std::size_t c) {
         const Piece& piece = pieces[c % pieces.size()];

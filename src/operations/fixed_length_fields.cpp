@@ -75,9 +75,6 @@ std::string_view GridFieldReader::unquote(std::string_view raw) {
     return unquoter_.field(0);
 }
 
-}  // namespace rivel
-
-namespace rivel {
 
 char* WriteUnquoted(const char* raw, std::size_t size, char* w) {
     bool inQuotes = false;
@@ -336,9 +333,6 @@ std::size_t LongestFields::measurePlain(std::string_view bytes, std::size_t* lon
     return lines.size();
 }
 
-}  // namespace rivel
-
-namespace rivel {
 
 FixedLines::FixedLines(std::string_view separator, const Encoding& encoding, std::vector<std::size_t> widths)
     : ChunkFieldScan(separator, encoding), widths_(std::move(widths)) {

@@ -104,8 +104,6 @@ bool GridFieldReader::read(std::string_view line, std::size_t count, Fn&& fn) {
 class ChunkFieldScan {
 public:
     ChunkFieldScan(std::string_view separator, const Encoding& encoding);
-    const std::string& separator() const { return exact_.separator(); }
-    const Encoding& encoding() const { return exact_.encoding(); }
     // Blocks classified 32 bytes at a time where the processor has AVX2 (the
     // default there), or 16 bytes at a time: the same results either way.
     static bool processorHasWide();
@@ -128,7 +126,6 @@ protected:
 class LongestFields : public ChunkFieldScan {
 public:
     LongestFields(std::string_view separator, const Encoding& encoding, std::size_t columns);
-    std::size_t columns() const { return columns_; }
 
     // Raises longest[i] (i < columns - 1) to the length of field i of every
     // line of `bytes` that has all columns; returns the number of lines. The

@@ -300,8 +300,7 @@ bool FieldRewriter::operator()(std::size_t row, std::string_view line, std::stri
     thread_local RecordFields fields_;
     const bool slices = untouchedFieldsCopied.load(std::memory_order_relaxed) && !quote_.dq &&
                         separator_.size() == 1 && separator_[0] != '"';
-    if (slices && onlyField_ &&
-        (span_ == RecordSpan::OwnFields ? map_.empty() : span_ == RecordSpan::GridColumns && identityMap_)) {
+    if (slices && onlyField_ && identityMap_ && span_ != RecordSpan::FirstRecordPlusOne) {
         const std::size_t size = out.size();
         if (oneField(line, out))
             return true;
