@@ -11,9 +11,15 @@
 #include <QStringList>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <vector>
+
+#include "core/thread_scheduling.h"
 
 #include "ui/csv_list_view.h"
 #include "ui/main_form.h"
@@ -127,6 +133,47 @@ inline double repaintMs(rivel::ui::CSVListView* grid) {
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// A thread that sleeps a millisecond at a time and notes each time it woke
+// late, with the window thread's short slices so that it runs as soon as it
+// wakes. Late by far more than the window's thread waits for a core, it says
+// that the whole machine stood still (a virtual machine whose host ran
+// something else): a gap of the event loop that holds such a stretch is not
+// the program's.
+class StallProbe {
+public:
+    StallProbe()
+        : thread_([this] {
+              rivel::AskForShortTimeSlices();
+              while (!done_) {
+                  const double before = monotonicMs();
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                  const double after = monotonicMs(), late = after - before - 1;
+                  if (late >= 5) {
+                      std::lock_guard lock(mutex_);
+                      stalls_.push_back({after - late, after});
+                  }
+              }
+          }) {}
+    ~StallProbe() {
+        done_ = true;
+        thread_.join();
+    }
+    // How much of [fromMs, toMs] (monotonic) the probe overslept.
+    double stoodStillMs(double fromMs, double toMs) const {
+        std::lock_guard lock(mutex_);
+        double ms = 0;
+        for (const auto& [start, end] : stalls_)
+            ms += std::max(0.0, std::min(end, toMs) - std::max(start, fromMs));
+        return ms;
+    }
+
+private:
+    std::atomic<bool> done_{false};
+    mutable std::mutex mutex_;
+    std::vector<std::pair<double, double>> stalls_;
+    std::thread thread_;
+};
+
 class EventLoopWatch {
 public:
     explicit EventLoopWatch(rivel::ui::MainForm& form, int paintEveryMs = 0)
@@ -137,7 +184,7 @@ public:
         QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
     }
     void start() {
-        maxGapMs = maxPaintMs = maxGapCpuMs = maxPaintCpuMs = 0;
+        maxGapMs = maxPaintMs = maxGapCpuMs = maxPaintCpuMs = maxShortGapMs_ = 0;
         paints = 0;
         texts.clear();
         longOnes.clear();
@@ -150,13 +197,19 @@ public:
     void stop() {
         tick();
         timer_.stop();
+        maxGapLessStillMs = maxShortGapMs_;
+        for (Long& l : longOnes) {
+            l.stillMs = probe_.stoodStillMs(startedMs + l.atMs - l.ms, startedMs + l.atMs);
+            if (!l.paint)
+                maxGapLessStillMs = std::max(maxGapLessStillMs, l.ms - l.stillMs);
+        }
     }
     // The long ones on stderr, and when `app` traces, the events handled and
     // the widgets painted inside each long gap.
     void printLongOnes(const TracingApplication& app) const {
         for (const Long& l : longOnes)
-            std::fprintf(stderr, "  %s %.1f ms (%.1f ms on the processor) ending at %.0f ms (%s)\n",
-                         l.paint ? "paint" : "gap", l.ms, l.cpuMs, l.atMs, qPrintable(l.text));
+            std::fprintf(stderr, "  %s %.1f ms (%.1f ms on the processor, the machine stood still %.1f ms) ending at %.0f ms (%s)\n",
+                         l.paint ? "paint" : "gap", l.ms, l.cpuMs, l.stillMs, l.atMs, qPrintable(l.text));
         if (!app.on())
             return;
         for (const Long& l : longOnes)
@@ -167,6 +220,9 @@ public:
     }
 
     double maxGapMs = 0;
+    // The longest gap once the time the whole machine stood still in it is
+    // taken out (after stop()).
+    double maxGapLessStillMs = 0;
     // The gap that the last tick (the one of stop()) ended, and its processor time.
     double lastGapMs = 0, lastGapCpuMs = 0;
     double maxPaintMs = 0;
@@ -183,6 +239,7 @@ public:
         double atMs, ms, cpuMs;
         bool paint;
         QString text;
+        double stillMs = 0;  // how long the whole machine stood still in it (see StallProbe)
     };
     std::vector<Long> longOnes;
     double longMs = 16;
@@ -195,6 +252,8 @@ private:
         double now = double(clock_.nsecsElapsed()) / 1e6;
         double cpu = threadCpuMs();
         maxGapMs = std::max(maxGapMs, now - last_);
+        if (now - last_ <= longMs)
+            maxShortGapMs_ = std::max(maxShortGapMs_, now - last_);
         maxGapCpuMs = std::max(maxGapCpuMs, cpu - lastCpu_);
         lastGapMs = now - last_;
         lastGapCpuMs = cpu - lastCpu_;
@@ -224,6 +283,8 @@ private:
     QTimer timer_;
     QElapsedTimer clock_;
     double last_ = 0, lastPaint_ = 0, lastCpu_ = 0;
+    double maxShortGapMs_ = 0;
+    StallProbe probe_;
 };
 
 }  // namespace bench

@@ -4,6 +4,10 @@
 //   <command>_ms            from the click to the window in Browse again (median of the rounds)
 //   <command>_vs_cp_sync    that time over cp followed by sync (median of the rounds)
 //   <command>_max_gap_ms    the longest time the event loop did not run while it ran
+//   <command>_max_gap_less_still_ms
+//                           the same with the time the whole machine stood still
+//                           in each gap taken out (a host that runs something
+//                           else; see StallProbe)
 //   <command>_max_paint_ms  the longest of the grid's paints, one every 50 ms while it ran
 //   <command>_max_gap_cpu_ms, <command>_max_paint_cpu_ms
 //                           the most processor time the window's thread spent in one
@@ -53,7 +57,7 @@ double median(std::vector<double> v) {
 
 struct Figures {
     std::vector<double> ms, ratio;
-    double maxGapMs = 0, maxPaintMs = 0, maxGapCpuMs = 0, maxPaintCpuMs = 0, repaintMs = 0;
+    double maxGapMs = 0, maxGapLessStillMs = 0, maxPaintMs = 0, maxGapCpuMs = 0, maxPaintCpuMs = 0, repaintMs = 0;
     double endGapMs = 0, endGapCpuMs = 0;
 };
 
@@ -119,10 +123,15 @@ int main(int argc, char** argv) {
             // The events the command's end left (the window in Browse again
             // painted, the grid's rows split) run before the loop is back: with
             // the stretch since the last yield, the end's own gap.
-            const double endCpu = bench::threadCpuMs();
+            const double endCpu = bench::threadCpuMs(), endStartMs = bench::monotonicMs();
             QElapsedTimer endEvents;
             endEvents.start();
             QApplication::processEvents();
+            const double endEventsMs = double(endEvents.nsecsElapsed()) / 1e6;
+            std::fprintf(stderr, "  end: %.1f ms (%.1f on the processor) from the last yield to the return, "
+                                 "then %.1f ms (%.1f) for the events left\n",
+                         watch.lastGapMs, watch.lastGapCpuMs, endEventsMs, bench::threadCpuMs() - endCpu);
+            session.app().print(endStartMs - watch.lastGapMs, bench::monotonicMs());
             Figures& f = command.figures;
             f.endGapMs = std::max(f.endGapMs, watch.lastGapMs + double(endEvents.nsecsElapsed()) / 1e6);
             f.endGapCpuMs = std::max(f.endGapCpuMs, watch.lastGapCpuMs + bench::threadCpuMs() - endCpu);
@@ -130,6 +139,7 @@ int main(int argc, char** argv) {
             f.ms.push_back(ms);
             f.ratio.push_back(ms / floorMs);
             f.maxGapMs = std::max(f.maxGapMs, watch.maxGapMs);
+            f.maxGapLessStillMs = std::max(f.maxGapLessStillMs, watch.maxGapLessStillMs);
             f.maxPaintMs = std::max(f.maxPaintMs, watch.maxPaintMs);
             f.maxGapCpuMs = std::max(f.maxGapCpuMs, watch.maxGapCpuMs);
             f.maxPaintCpuMs = std::max(f.maxPaintCpuMs, watch.maxPaintCpuMs);
@@ -141,12 +151,13 @@ int main(int argc, char** argv) {
     std::printf("rows=%zu\nrounds=%d\n", form.document().Records.size(), rounds);
     for (const Command& command : commands) {
         const Figures& f = command.figures;
-        std::printf("%s_ms=%.0f\n%s_vs_cp_sync=%.2f\n%s_max_gap_ms=%.1f\n%s_max_paint_ms=%.2f\n"
-                    "%s_max_gap_cpu_ms=%.1f\n%s_max_paint_cpu_ms=%.2f\n%s_repaint_ms=%.2f\n"
+        std::printf("%s_ms=%.0f\n%s_vs_cp_sync=%.2f\n%s_max_gap_ms=%.1f\n%s_max_gap_less_still_ms=%.1f\n"
+                    "%s_max_paint_ms=%.2f\n%s_max_gap_cpu_ms=%.1f\n%s_max_paint_cpu_ms=%.2f\n%s_repaint_ms=%.2f\n"
                     "%s_end_gap_ms=%.1f\n%s_end_gap_cpu_ms=%.1f\n",
                     command.name, median(f.ms), command.name, median(f.ratio), command.name, f.maxGapMs,
-                    command.name, f.maxPaintMs, command.name, f.maxGapCpuMs, command.name, f.maxPaintCpuMs,
-                    command.name, f.repaintMs, command.name, f.endGapMs, command.name, f.endGapCpuMs);
+                    command.name, f.maxGapLessStillMs, command.name, f.maxPaintMs, command.name, f.maxGapCpuMs,
+                    command.name, f.maxPaintCpuMs, command.name, f.repaintMs, command.name, f.endGapMs, command.name,
+                    f.endGapCpuMs);
     }
     return 0;
 }

@@ -43,7 +43,20 @@ public:
     }
 
 private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds kWaitingEvery{2};
+
     std::size_t slot(std::size_t c) const { return c % done_.size(); }
+
+    // waiting() is called every kWaitingEvery while the calling thread waits,
+    // however often the pieces done by the workers wake it meanwhile.
+    bool waitingDue() {
+        const Clock::time_point now = Clock::now();
+        if (now < nextWaiting_)
+            return false;
+        nextWaiting_ = now + kWaitingEvery;
+        return true;
+    }
 
     void stopWorkers() {
         std::lock_guard lock(mutex_);
@@ -115,10 +128,11 @@ private:
         while (true) {
             if (error_ || stop_ || (noMore_ && !finishing_ && finished_ >= claimed_))
                 return finished_;
-            const bool idle = mainWake_.wait_for(lock, std::chrono::milliseconds(2)) == std::cv_status::timeout;
+            // While a worker has the turn, its end (which wakes this thread) comes first.
+            mainWake_.wait_until(lock, finishing_ ? Clock::now() + kWaitingEvery : nextWaiting_);
             if (finishing_ || error_ || stop_)
                 continue;
-            if (idle && job_.waiting) {
+            if (waitingDue() && job_.waiting) {
                 finishing_ = true;
                 lock.unlock();
                 job_.waiting();
@@ -138,8 +152,8 @@ private:
                 while (!done_[slot(c)]) {
                     if (error_ || (noMore_ && c >= claimed_))
                         return c;
-                    if (mainWake_.wait_for(lock, std::chrono::milliseconds(2)) == std::cv_status::timeout &&
-                        job_.waiting) {
+                    mainWake_.wait_until(lock, nextWaiting_);
+                    if (waitingDue() && job_.waiting) {
                         lock.unlock();
                         job_.waiting();
                         lock.lock();
@@ -167,6 +181,7 @@ private:
     bool noMore_ = false, stop_ = false;
     bool finishing_ = false;  // a thread has the turn to call finish() or waiting()
     std::exception_ptr error_;
+    Clock::time_point nextWaiting_ = Clock::now() + kWaitingEvery;
 };
 
 }  // namespace

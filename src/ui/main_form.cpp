@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "core/thread_scheduling.h"
 #include "files/locate_settings.h"
 #include "operations/rewrite.h"
 #include "ui/action_recorder.h"
@@ -60,6 +61,9 @@ MainForm::~MainForm() {
 
 void MainForm::init(const MainFormOptions& options) {
     setObjectName("MainForm");
+    // The window's thread wakes every few milliseconds while a long operation's
+    // workers hold every core: it runs at once instead of at the next tick.
+    AskForShortTimeSlices();
     doc_.setObserver(this);
     createActions();
     createMenus();

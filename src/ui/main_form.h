@@ -111,6 +111,13 @@ public:
     // --- UI state and the long-operation frame ---
     TUiState uiState() const { return state_; }
     void SetUiState(TUiState state);
+    // An operation's frame is open (OperationFrame): the columns set up again
+    // keep the frame's state, which the frame's end turns into Browse.
+    void BeginOperationFrame() { ++frameDepth_; }
+    void EndOperationFrame() {
+        if (frameDepth_ > 0)
+            --frameDepth_;
+    }
     void ShowProgress(ProgressKind kind, const QString& text = {});
     void SetProgressPercent(std::size_t done, std::size_t total);
     // done / total x 100, rounded to the nearest integer, halves to the even neighbour.
@@ -438,6 +445,7 @@ private:
     // The load of a shown window: nullopt when it was stopped.
     std::optional<LoadResult> loadShowingFirstRecords(const QString& path, bool detect);
     int freezeDepth_ = 0;
+    int frameDepth_ = 0;
     int hourglassDepth_ = 0;
     int pendingWindowState_ = 1;
     bool shownOnce_ = false;

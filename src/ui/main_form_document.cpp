@@ -38,9 +38,12 @@ void MainForm::columnsSetUp() {
         if (grid_->isVisible())
             grid_->setFocus();
     }
-    SetUiState(doc_.EmptyFileLoaded || doc_.ColumnCount == 0 ? TUiState::Inactive
-               : loading_                                     ? TUiState::Loading  // the rest is still coming in
-                                                              : TUiState::Browse);
+    // An operation's frame keeps its state until its end: no row is shown
+    // (and so none padded) before the command that changed the columns is done.
+    if (frameDepth_ == 0)
+        SetUiState(doc_.EmptyFileLoaded || doc_.ColumnCount == 0 ? TUiState::Inactive
+                   : loading_                                     ? TUiState::Loading  // the rest is still coming in
+                                                                  : TUiState::Browse);
     UpdateCountLabel();
     gridStack_->setCurrentIndex(0);
 }

@@ -35,6 +35,7 @@ bool UiContext::ask(Question question) {
 
 OperationFrame::OperationFrame(MainForm& form, const QString& caption, TUiState state)
     : form_(form), context_(form) {
+    form_.BeginOperationFrame();
     form_.SetUiState(state);
     form_.BeginHourglass();
     if (context_.showErrors())
@@ -50,10 +51,12 @@ OperationFrame::OperationFrame(MainForm& form, const QString& caption, TUiState 
 
 OperationFrame::~OperationFrame() {
     if (!ended_)
-        end(false);
+        finish(false, false);  // perhaps unwinding: no events run here
 }
 
-void OperationFrame::end(bool changed) {
+void OperationFrame::end(bool changed) { finish(changed, true); }
+
+void OperationFrame::finish(bool changed, bool yield) {
     if (ended_)
         return;
     ended_ = true;
@@ -64,6 +67,13 @@ void OperationFrame::end(bool changed) {
     if (changed)
         form_.document().markModified();
     form_.UpdateCountLabel();
+    // The events that came since the operation's last yield run now, still
+    // outside Browse (no row is read, none padded), so that the window's
+    // paint in Browse comes in a turn of its own instead of adding to the
+    // stretch since that yield.
+    if (yield && form_.uiState() != TUiState::Browse)
+        QApplication::processEvents(QEventLoop::AllEvents);
+    form_.EndOperationFrame();
     form_.SetUiState(TUiState::Browse);
     if (context_.errorCount() > 0 && context_.showErrors())
         form_.ShowErrorList();

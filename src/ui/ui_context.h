@@ -61,6 +61,8 @@ public:
     void end(bool changed);
 
 private:
+    void finish(bool changed, bool yield);
+
     MainForm& form_;
     UiContext context_;
     bool ended_ = false;
