@@ -95,5 +95,34 @@ TEST(RunInOrder, FinishesInOrderOneAtATime) {
             }
 }
 
+// The calling thread waits for a slow first piece while the other worker
+// finishes a piece every millisecond: each of them wakes it, and waiting()
+// (where the window yields to its events) must still come every 2 ms or so,
+// not only once the wakes stop.
+TEST(RunInOrder, WaitingComesOnTimeWhilePiecesKeepFinishing) {
+    for (bool onWorkers : {false, true}) {
+        std::atomic<bool> firstDone{false};
+        std::atomic<int> waitingBeforeFirst{0};
+        OrderedWork job;
+        job.workers = 2;
+        job.window = 80;
+        job.finishOnWorkers = onWorkers;
+        job.claim = [](std::size_t p) { return p < 80; };
+        job.work = [&](std::size_t p) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(p == 0 ? 60 : 1));
+            if (p == 0)
+                firstDone = true;
+        };
+        job.finish = [](std::size_t) { return true; };
+        job.waiting = [&] {
+            if (!firstDone)
+                ++waitingBeforeFirst;
+        };
+        RunInOrder(job);
+        // About 30 in 60 ms; a handful is plenty on a loaded machine, none is the fault.
+        EXPECT_GE(waitingBeforeFirst.load(), 3) << (onWorkers ? "finished on the workers" : "finished here");
+    }
+}
+
 }  // namespace
 }  // namespace rivel

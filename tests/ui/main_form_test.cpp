@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "files/ini_file.h"
+#include "operations/rewrite.h"
 #include "ui/csv_list_view.h"
 #include "ui/main_form.h"
 #include "ui/message_boxes.h"
@@ -50,6 +51,7 @@ private slots:
     void stopIsHonouredAtOnce_data();
     void stopIsHonouredAtOnce();
     void frameShowsBusyBeforeTheOperation();
+    void frameKeepsItsStateUntilItsEnd();
     void settingsReadAtStart();
     void settingsWrittenAtExit();
     void droppedFiles_data();
@@ -325,6 +327,29 @@ void MainFormTest::frameShowsBusyBeforeTheOperation() {
         frame.end(false);
     }
     QVERIFY(form->taskPages()->currentWidget()->isEnabled());
+}
+
+// An operation that sets the columns up again (add, move, delete columns)
+// leaves the window in the frame's state: the frame's end runs the waiting
+// events before Browse, so no row is shown, and no short row padded, before
+// the command is over (and written to the action log).
+void MainFormTest::frameKeepsItsStateUntilItsEnd() {
+    WindowEnv env;
+    const QString path = env.write("short.csv", "a,b\nc\n");
+    auto form = env.form(path);  // not shown yet: the short row is not padded
+    CsvDocument& doc = form->document();
+    {
+        OperationFrame frame(*form, " walking ...");
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        FinishColumnChange(doc);
+        QCOMPARE(form->uiState(), TUiState::Busy);
+        frame.end(false);
+        QCOMPARE(form->uiState(), TUiState::Browse);
+        QCOMPARE(std::string(doc.Records[1]), std::string("c"));  // the end's own events read no row
+    }
+    form->grid()->viewport()->repaint();
+    QCOMPARE(std::string(doc.Records[1]), std::string("c,"));
 }
 
 void MainFormTest::settingsReadAtStart() {
