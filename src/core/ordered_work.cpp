@@ -64,41 +64,58 @@ private:
         workersWake_.notify_all();
     }
 
+    // claim() runs under claimMutex_ alone: the calling thread takes mutex_
+    // each time it wakes, and a worker that lost its core in the middle of a
+    // claim would otherwise hold it up for a time slice or more.
     void workLoop() {
-        std::unique_lock lock(mutex_);
         while (true) {
-            workersWake_.wait(lock, [&] { return stop_ || noMore_ || claimed_ < finished_ + done_.size(); });
-            if (stop_ || noMore_)
-                return;
-            const std::size_t c = claimed_;
+            std::size_t c = 0;
             try {
-                if (!job_.claim(c)) {
+                std::unique_lock claimLock(claimMutex_);
+                {
+                    std::unique_lock lock(mutex_);
+                    workersWake_.wait(lock, [&] { return stop_ || noMore_ || claimed_ < finished_ + done_.size(); });
+                    if (stop_ || noMore_)
+                        return;
+                    c = claimed_;
+                }
+                const bool more = job_.claim(c);
+                std::lock_guard lock(mutex_);
+                if (!more) {
                     noMore_ = true;
                     mainWake_.notify_one();
                     workersWake_.notify_all();
                     return;
                 }
                 ++claimed_;
-                lock.unlock();
+            } catch (...) {
+                fail();
+                return;
+            }
+            try {
                 job_.work(c);
-                lock.lock();
+                std::unique_lock lock(mutex_);
                 done_[slot(c)] = true;
                 if (job_.finishOnWorkers && !finishing_) {
                     finishing_ = true;
                     finishReady(lock);
                 }
-            } catch (...) {
-                if (!lock.owns_lock())
-                    lock.lock();
-                if (!error_)
-                    error_ = std::current_exception();
-                stop_ = true;
                 mainWake_.notify_one();
-                workersWake_.notify_all();
+            } catch (...) {
+                fail();
                 return;
             }
-            mainWake_.notify_one();
         }
+    }
+
+    // On a worker, not holding mutex_: the exception being handled ends the run.
+    void fail() {
+        std::lock_guard lock(mutex_);
+        if (!error_)
+            error_ = std::current_exception();
+        stop_ = true;
+        mainWake_.notify_one();
+        workersWake_.notify_all();
     }
 
     // With the finishing turn taken (finishing_): finishes the pieces that are
@@ -175,6 +192,7 @@ private:
 
     const OrderedWork& job_;
     std::mutex mutex_;
+    std::mutex claimMutex_;  // held through a claim (taken before mutex_)
     std::condition_variable workersWake_, mainWake_;
     std::vector<bool> done_;  // by slot: piece worked, not yet finished
     std::size_t claimed_ = 0, finished_ = 0;

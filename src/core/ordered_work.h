@@ -2,7 +2,7 @@
 // Work cut into numbered pieces, done on a few worker threads and handed back
 // to the calling thread in order.
 //
-//   claim(c)   on a worker, under the pipeline's lock, in the order 0, 1, 2, ...:
+//   claim(c)   on a worker, one claim at a time, in the order 0, 1, 2, ...:
 //              takes piece c (cuts its bounds, reads its input); false: no more pieces.
 //   work(c)    on a worker, unlocked, pieces side by side.
 //   finish(c)  on the calling thread, in order; false stops the run (pieces

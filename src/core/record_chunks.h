@@ -59,7 +59,7 @@ struct RecordWork {
 class RecordSource {
 public:
     virtual ~RecordSource() = default;
-    // Under the pipeline's lock, chunk after chunk: reads the next chunk into
+    // One call at a time (a piece's claim), chunk after chunk: reads the next chunk into
     // the buffer of `slot` and appends its records to `lines`, which stay valid
     // until the slot is read again. False when nothing is left.
     virtual bool nextChunk(std::size_t slot, std::vector<std::string_view>& lines) = 0;
