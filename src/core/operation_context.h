@@ -76,8 +76,9 @@ protected:
 private:
     using Clock = std::chrono::steady_clock;
     // Short enough that a window yielding this often repaints within a frame (16 ms)
-    // of being asked, its own paint included.
-    bool sliceElapsed() const { return Clock::now() - lastYield_ > std::chrono::milliseconds(8); }
+    // of being asked, its own paint included, and a paint that loses its core
+    // to a worker half way (a few milliseconds) too.
+    bool sliceElapsed() const { return Clock::now() - lastYield_ > std::chrono::milliseconds(5); }
 
     bool everyRecord_;
     bool stop_ = false;
