@@ -75,39 +75,38 @@ std::string_view GridFieldReader::unquote(std::string_view raw) {
     return unquoter_.field(0);
 }
 
+namespace {
 
-char* WriteUnquoted(const char* raw, std::size_t size, char* w) {
+// Hands each byte of a field's text to `emit`, with quotes as the splitter
+// reads them: a quote switches quoting on or off, and inside quotes two quotes
+// stand for one.
+template <class Emit>
+void ForEachUnquoted(const char* raw, std::size_t size, Emit&& emit) {
     bool inQuotes = false;
     for (std::size_t i = 0; i < size; ++i) {
         if (raw[i] != '"') {
-            *w++ = raw[i];
+            emit(raw[i]);
         } else if (inQuotes && i + 1 < size && raw[i + 1] == '"') {  // a doubled quote inside quotes
-            *w++ = '"';
+            emit('"');
             ++i;
         } else {
             inQuotes = !inQuotes;
         }
     }
-    return w;
 }
 
+// The length of that text.
 std::size_t UnquotedSize(const char* raw, std::size_t size) {
     std::size_t length = 0;
-    bool inQuotes = false;
-    for (std::size_t i = 0; i < size; ++i) {
-        if (raw[i] != '"') {
-            ++length;
-        } else if (inQuotes && i + 1 < size && raw[i + 1] == '"') {  // a doubled quote inside quotes
-            ++length;
-            ++i;
-        } else {
-            inQuotes = !inQuotes;
-        }
-    }
+    ForEachUnquoted(raw, size, [&](char) { ++length; });
     return length;
 }
 
-namespace {
+// Writes that text at `w`; returns where it ends.
+char* WriteUnquoted(const char* raw, std::size_t size, char* w) {
+    ForEachUnquoted(raw, size, [&](char c) { *w++ = c; });
+    return w;
+}
 
 // The bits of one block of 64 bytes: separators, quotes, line end bytes (CR
 // and LF), and bytes of 0x80 or more.
@@ -176,10 +175,8 @@ ChunkFieldScan::ChunkFieldScan(std::string_view separator, const Encoding& encod
     splits_ = separator.size() == 1 && separator[0] != '"' && separator[0] != '\r' && separator[0] != '\n';
     sep_ = splits_ ? separator[0] : ',';
     utf8_ = encoding.isUtf8();
-    wide_ = processorHasWide();
+    wide_ = ProcessorHasWideSteps();
 }
-
-bool ChunkFieldScan::processorHasWide() { return ProcessorHasWideSteps(); }
 
 LongestFields::LongestFields(std::string_view separator, const Encoding& encoding, std::size_t columns)
     : ChunkFieldScan(separator, encoding), columns_(columns) {
@@ -423,12 +420,14 @@ void FixedLines::writeWide(const char* s, std::size_t n) {
 #endif
 
 void FixedLines::write(std::string_view bytes) {
+    if (!splits_) {
+        writePlain(bytes);
+        return;
+    }
     ends_.clear();
     lacking_.clear();
     reserve(out_.get(), bytes.size() + bytes.size() / 2 + padTotal_ + 64);
-    if (!splits_)
-        writePlain(bytes);
-    else if (wide_)
+    if (wide_)
         writeWide(bytes.data(), bytes.size());
     else
         writeWith<PlainLineBlocks>(bytes.data(), bytes.size());

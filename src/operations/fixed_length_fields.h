@@ -22,6 +22,7 @@
 #include "core/byte_scan.h"
 #include "core/encoding.h"
 #include "core/new_csv.h"
+#include "core/wide_bit_steps.h"
 
 namespace rivel {
 
@@ -106,8 +107,7 @@ public:
     ChunkFieldScan(std::string_view separator, const Encoding& encoding);
     // Blocks classified 32 bytes at a time where the processor has AVX2 (the
     // default there), or 16 bytes at a time: the same results either way.
-    static bool processorHasWide();
-    void setWide(bool wide) { wide_ = wide && processorHasWide(); }
+    void setWide(bool wide) { wide_ = wide && ProcessorHasWideSteps(); }
 
 protected:
     GridFieldReader exact_;
@@ -185,12 +185,6 @@ private:
     std::vector<std::size_t> ends_;
     std::vector<std::pair<std::size_t, std::string_view>> lacking_;
 };
-
-// The length of a field's text with quotes as the splitter reads it: a quote
-// switches quoting on or off, and inside quotes two quotes stand for one.
-std::size_t UnquotedSize(const char* raw, std::size_t size);
-// Writes that text at `w`; returns where it ends.
-char* WriteUnquoted(const char* raw, std::size_t size, char* w);
 
 // Room to keep after a record for the stores of WritePadded.
 constexpr std::size_t kPaddedSlack = 32;

@@ -179,24 +179,23 @@ void RecordFields::set(std::size_t i, std::string_view text) {
     fields_[i] = text;
 }
 
-std::string& RecordFields::replace(std::size_t i) {
-    if (i >= fields_.size())
-        throw std::out_of_range("field index out of range");
-    const std::size_t slot = used_++;
-    if (slot == buffers_.size())
-        buffers_.emplace_back();
-    buffers_[slot].clear();
-    pending_.emplace_back(i, slot);
-    return buffers_[slot];
-}
-
-void RecordFields::change(std::size_t i, const CellRule& rule) {
+std::string& RecordFields::spareBuffer(std::size_t i) {
     if (i >= fields_.size())
         throw std::out_of_range("field index out of range");
     if (used_ == buffers_.size())
         buffers_.emplace_back();
-    std::string& room = buffers_[used_];
-    room.clear();
+    buffers_[used_].clear();
+    return buffers_[used_];
+}
+
+std::string& RecordFields::replace(std::size_t i) {
+    std::string& buffer = spareBuffer(i);
+    pending_.emplace_back(i, used_++);
+    return buffer;
+}
+
+void RecordFields::change(std::size_t i, const CellRule& rule) {
+    std::string& room = spareBuffer(i);
     const std::string_view now = rule(fields_[i], room);
     if (!room.empty())
         ++used_;  // the buffer stays the record's

@@ -135,6 +135,9 @@ private:
     friend class FieldRewriter;
     void reset(std::size_t row, std::span<const std::string_view> fields);
     void settle();
+    // The first buffer the record has not taken, emptied, for a new text of
+    // field i (which must exist); taking it is the caller's.
+    std::string& spareBuffer(std::size_t i);
 
     std::size_t row_ = 0;
     std::vector<std::string_view> fields_;
